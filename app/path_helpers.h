@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessarin {
+
+// Windows paths separate at a backslash, or at a forward slash only when the
+// path holds no backslash. POSIX paths separate at a forward slash alone: a
+// backslash is an ordinary character of a file name there.
+enum class PathStyle { Windows, Posix };
+
+#ifdef _WIN32
+inline constexpr PathStyle kNativePathStyle = PathStyle::Windows;
+inline constexpr char16_t kNativeSeparator = u'\\';
+#else
+inline constexpr PathStyle kNativePathStyle = PathStyle::Posix;
+inline constexpr char16_t kNativeSeparator = u'/';
+#endif
+
+std::u16string dir_of_path(std::u16string_view path, PathStyle style = kNativePathStyle);
+std::u16string file_name_of_path(std::u16string_view path, PathStyle style = kNativePathStyle);
+std::u16string extension_of_path(std::u16string_view path);
+std::u16string path_without_extension(std::u16string_view path);
+
+// A-Z equal a-z; nothing else folds.
+bool equal_ignoring_ascii_case(std::u16string_view a, std::u16string_view b);
+
+}  // namespace tessarin

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessarin {
+
+// The process-wide transcoder path, set once at start-up.
+void set_transcoder_path(std::u16string_view path);
+std::u16string get_transcoder_path();
+
+}  // namespace tessarin

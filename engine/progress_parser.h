@@ -1,0 +1,27 @@
+#pragma once
+
+namespace tessarin {
+
+struct TranscodeJob;
+
+// Removes every `ch` at both ends of the zero-terminated `text`, in place.
+void trim_char(char* text, char ch);
+
+// Reads the longest decimal prefix as strtod would in the C locale, whatever
+// the process locale is; no prefix reads as 0.
+double read_number(const char* text);
+
+// Lets one trimmed output line update the job's duration and the running
+// percent and fps.
+void apply_progress_line(TranscodeJob* job, char* line, double& percent, double& fps);
+
+// "Duration: 00:01:30.50, start: ..." -> 90.5; splits the line in place.
+double parse_duration_line(char* line);
+
+// Position of "time=" up to "bitrate" in seconds; 0 when either is missing.
+double parse_progress_time(const char* line);
+
+// "fps=" up to "q="; 0 when either is missing.
+double parse_progress_fps(const char* line);
+
+}  // namespace tessarin

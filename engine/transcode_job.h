@@ -1,0 +1,55 @@
+#pragma once
+
+#include <pthread.h>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "process.h"
+
+namespace tessarin {
+
+struct TranscodeJob;
+
+// Runs on the worker thread after every output line; the result is ignored.
+using JobCallback = int (*)(TranscodeJob* job);
+
+// One run of the transcoder over one command line.
+struct TranscodeJob {
+    std::optional<std::u16string> main_command;
+    PipeHandle pipe_read = kNoPipe;
+    PipeHandle pipe_write = kNoPipe;
+    ProcessHandle process = kNoProcess;
+    pthread_t worker_thread{};
+    std::int64_t phase_start_us = 0;
+    double duration = 0;
+    double* percent = nullptr;
+    double* fps = nullptr;
+    JobCallback callback = nullptr;
+    void* callback_context = nullptr;
+    std::uint32_t exit_code = 0;
+
+    // Serialises terminate with the launch and the reap, so a signal never
+    // reaches a reaped child or a reused pid.
+    std::mutex process_lock;
+    bool terminate_requested = false;
+    bool terminated_by_request = false;
+    bool process_reaped = false;
+    bool worker_started = false;
+    // Worker only: the transcoder said it could not finish writing the output.
+    bool output_write_failed = false;
+};
+
+TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command,
+                                   JobCallback callback, void* callback_context);
+void transcode_job_start(TranscodeJob* job);
+void transcode_job_join(TranscodeJob* job);
+void transcode_job_terminate(TranscodeJob* job);
+void transcode_job_free(TranscodeJob* job);
+
+void* transcode_worker(void* job);
+
+}  // namespace tessarin

@@ -1,0 +1,93 @@
+// A stand-in transcoder for cases the real one cannot produce on demand.
+// Runs its arguments as a script of steps:
+//   out TEXT     write TEXT to stdout ("\r", "\n" and "\\" are unescaped)
+//   err TEXT     the same to stderr
+//   bytes N C    write N copies of the character C to stdout
+//   lines N      write N progress lines as fast as possible
+//   sleep MS     sleep for MS milliseconds
+//   hang         sleep until killed
+//   grandchild   fork a child that keeps the output open and sleeps
+//   close        close stdout and stderr
+//   exit CODE    exit with CODE
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string unescape(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '\\' && p[1] != '\0') {
+            ++p;
+            out += *p == 'r' ? '\r' : *p == 'n' ? '\n' : *p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+void write_all(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string step = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : "";
+        if (step == "out" || step == "err") {
+            write_all(step == "out" ? 1 : 2, unescape(value));
+            ++i;
+        } else if (step == "bytes") {
+            write_all(1, std::string(std::strtoul(value, nullptr, 10), argv[i + 2][0]));
+            i += 2;
+        } else if (step == "lines") {
+            const long count = std::strtol(value, nullptr, 10);
+            std::string block;
+            for (long n = 0; n < count; ++n) {
+                block += "frame=  " + std::to_string(n) +
+                         " fps= 48 q=-1.0 size=    2048kB time=00:00:10.00 bitrate=1677.7kbits/s\r";
+                if (block.size() > 60000) {
+                    write_all(1, block);
+                    block.clear();
+                }
+            }
+            write_all(1, block);
+            ++i;
+        } else if (step == "sleep") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(value)));
+            ++i;
+        } else if (step == "hang") {
+            for (;;) {
+                pause();
+            }
+        } else if (step == "grandchild") {
+            if (fork() == 0) {
+                for (;;) {
+                    pause();
+                }
+            }
+        } else if (step == "close") {
+            close(1);
+            close(2);
+        } else if (step == "exit") {
+            return std::atoi(value);
+        }
+    }
+    return 0;
+}
