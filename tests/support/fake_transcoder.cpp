@@ -8,10 +8,12 @@
 //   hang         sleep until killed
 //   grandchild   fork a child that keeps the output open and sleeps
 //   close        close stdout and stderr
+//   signal N     raise signal N
 //   exit CODE    exit with CODE
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +87,9 @@ int main(int argc, char** argv) {
         } else if (step == "close") {
             close(1);
             close(2);
+        } else if (step == "signal") {
+            raise(std::atoi(value));
+            ++i;
         } else if (step == "exit") {
             return std::atoi(value);
         }

@@ -1,0 +1,70 @@
+#include "path_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include "transcoder_path.h"
+
+namespace tessarin {
+namespace {
+
+TEST(PathHelpers, SplitWindowsAndPosixPaths) {
+    struct Case {
+        std::u16string path;
+        PathStyle style;
+        std::u16string dir;
+        std::u16string file;
+    };
+    const Case cases[] = {
+        {u"C:\\Videos\\movie.mkv", PathStyle::Windows, u"C:\\Videos", u"movie.mkv"},
+        {u"C:/Videos/movie.mkv", PathStyle::Windows, u"C:/Videos", u"movie.mkv"},
+        // A backslash anywhere makes the slash an ordinary character.
+        {u"C:\\a/b\\c/d.mkv", PathStyle::Windows, u"C:\\a/b", u"c/d.mkv"},
+        {u"movie.mkv", PathStyle::Windows, u"", u"movie.mkv"},
+        {u"C:\\Videos\\", PathStyle::Windows, u"C:\\Videos", u""},
+        {u"/home/me/movie.mkv", PathStyle::Posix, u"/home/me", u"movie.mkv"},
+        {u"/home/me/back\\slash.mkv", PathStyle::Posix, u"/home/me", u"back\\slash.mkv"},
+        {u"/movie.mkv", PathStyle::Posix, u"", u"movie.mkv"},
+        {u"movie", PathStyle::Posix, u"", u"movie"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dir_of_path(c.path, c.style), c.dir);
+        EXPECT_EQ(file_name_of_path(c.path, c.style), c.file);
+    }
+}
+
+TEST(PathHelpers, FindTheExtensionAtTheLastDotOfTheWholePath) {
+    struct Case {
+        std::u16string path;
+        std::u16string extension;
+        std::u16string without;
+    };
+    const Case cases[] = {
+        {u"/v/movie.mkv", u"mkv", u"/v/movie"},
+        {u"/v/movie.tar.MKV", u"MKV", u"/v/movie.tar"},
+        {u"/v/movie", u"", u"/v/movie"},
+        {u"C:\\a.b\\movie", u"b\\movie", u"C:\\a"},
+        {u"/v/movie.", u"", u"/v/movie"},
+        {u"", u"", u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(extension_of_path(c.path), c.extension);
+        EXPECT_EQ(path_without_extension(c.path), c.without);
+    }
+}
+
+TEST(PathHelpers, CompareIgnoringOnlyAsciiCase) {
+    EXPECT_TRUE(equal_ignoring_ascii_case(u"VoB", u"vob"));
+    EXPECT_FALSE(equal_ignoring_ascii_case(u"vob ", u"vob"));
+    EXPECT_FALSE(equal_ignoring_ascii_case(u"Ä", u"ä"));
+    EXPECT_TRUE(equal_ignoring_ascii_case(u"", u""));
+}
+
+TEST(TranscoderPath, KeepsItsOwnCopy) {
+    std::u16string path = u"/opt/tessarin/bin/ffmpeg";
+    set_transcoder_path(path);
+    path[1] = u'X';
+    EXPECT_EQ(get_transcoder_path(), u"/opt/tessarin/bin/ffmpeg");
+}
+
+}  // namespace
+}  // namespace tessarin

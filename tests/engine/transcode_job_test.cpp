@@ -1,0 +1,161 @@
+#include "transcode_job.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "exit_code.h"
+#include "job_runner.h"
+
+namespace tessarin {
+namespace {
+
+using testing::create_recording_job;
+using testing::JobRecord;
+
+const std::string kFake = TESSARIN_FAKE_TRANSCODER;
+
+std::vector<std::string> fake(std::vector<std::string> steps) {
+    steps.insert(steps.begin(), kFake);
+    return steps;
+}
+
+struct Outcome {
+    std::uint32_t exit_code;
+    JobRecord record;
+};
+
+Outcome run(const std::vector<std::string>& steps) {
+    Outcome outcome{};
+    TranscodeJob* job = create_recording_job(fake(steps), &outcome.record);
+    EXPECT_NE(job, nullptr);
+    transcode_job_start(job);
+    transcode_job_join(job);
+    outcome.exit_code = job->exit_code;
+    transcode_job_free(job);
+    return outcome;
+}
+
+TEST(TranscodeJob, CallsBackOncePerLineWithTheCells) {
+    const Outcome outcome =
+        run({"out", "Input #0\r\n", "err", "  Duration: 00:00:10.00, start: 0.000000\n", "out",
+             "frame=  100 fps= 25 q=-1.0 size=  10kB time=00:00:05.00 bitrate=1.0kbits/s\r", "out",
+             "no progress here\n", "out", "a last piece without an end"});
+    EXPECT_EQ(outcome.exit_code, 0u);
+    const auto& s = outcome.record.samples;
+    ASSERT_EQ(s.size(), 6u);  // the CRLF counts twice
+    EXPECT_EQ(s[0].percent, 0);
+    EXPECT_EQ(s[0].fps, 0);
+    EXPECT_EQ(s[2].percent, 0);  // duration known, no position yet
+    EXPECT_DOUBLE_EQ(s[3].percent, 50);
+    EXPECT_DOUBLE_EQ(s[3].fps, 25);
+    EXPECT_DOUBLE_EQ(s[4].percent, 50);  // unchanged, yet called back
+    EXPECT_DOUBLE_EQ(s[5].fps, 25);
+}
+
+TEST(TranscodeJob, ReportsHowTheTranscoderEnded) {
+    struct Case {
+        std::vector<std::string> steps;
+        std::uint32_t exit_code;
+    };
+    const Case cases[] = {
+        {{"exit", "0"}, 0},
+        {{"exit", "7"}, 7},
+        {{"exit", "3"}, 3},
+        {{"close", "sleep", "300", "exit", "4"}, 4},
+        {{"signal", std::to_string(SIGSEGV)}, 128 + SIGSEGV},
+        {{"signal", std::to_string(SIGTERM)}, 128 + SIGTERM},
+        // FFmpeg 5.1 on a full disk: says so, then exits with 0.
+        {{"err", "Error writing trailer of /out/x.mkv: No space left on device\n", "exit", "0"},
+         kJobFailedExitCode},
+        {{"err", "Error closing file /out/x.mkv: No space left on device\n", "exit", "0"},
+         kJobFailedExitCode},
+        {{"err", "Error writing trailer of x.mkv: No space left on device\n", "exit", "5"}, 5},
+        {{"out", "said: Error writing trailer\n", "exit", "0"}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.steps).exit_code, c.exit_code) << c.steps[0] << " " << c.steps[1];
+    }
+}
+
+TEST(TranscodeJob, ExitCodeMappingNeverConfusesASignalWithSuccessOrStop) {
+    EXPECT_EQ(exit_code_of({true, 0, false}), 0u);
+    EXPECT_EQ(exit_code_of({true, 255, false}), 255u);
+    EXPECT_EQ(exit_code_of({false, SIGKILL, true}), kStoppedExitCode);
+    EXPECT_EQ(exit_code_of({false, SIGKILL, false}), 128u + SIGKILL);
+    EXPECT_EQ(exit_code_of({true, 9, true}), 9u);  // it ended by itself first
+}
+
+TEST(TranscodeJob, TerminateEndsTheWholeGroupWithThree) {
+    JobRecord record;
+    TranscodeJob* job =
+        create_recording_job(fake({"out", "started\n", "grandchild", "hang"}), &record);
+    ASSERT_NE(job, nullptr);
+    transcode_job_start(job);
+    // Wait until the transcoder runs, so the kill is not the early one.
+    while (true) {
+        std::lock_guard lock(job->process_lock);
+        if (job->process != kNoProcess) break;
+    }
+    transcode_job_terminate(job);
+    transcode_job_join(job);  // returns only once the grandchild let go of the pipe
+    EXPECT_EQ(job->exit_code, kStoppedExitCode);
+    transcode_job_terminate(job);  // after the reap: must not signal anything
+    transcode_job_free(job);
+}
+
+TEST(TranscodeJob, TerminateAfterItsOwnEndKeepsItsCode) {
+    JobRecord record;
+    TranscodeJob* job = create_recording_job(fake({"exit", "6"}), &record);
+    ASSERT_NE(job, nullptr);
+    transcode_job_start(job);
+    transcode_job_join(job);
+    transcode_job_terminate(job);
+    EXPECT_EQ(job->exit_code, 6u);
+    transcode_job_free(job);
+}
+
+TEST(TranscodeJob, TerminateBeforeStartNeverRunsTheTranscoder) {
+    JobRecord record;
+    TranscodeJob* job = create_recording_job(fake({"out", "ran\n", "hang"}), &record);
+    ASSERT_NE(job, nullptr);
+    transcode_job_terminate(job);
+    transcode_job_start(job);
+    transcode_job_join(job);
+    EXPECT_EQ(job->exit_code, kStoppedExitCode);
+    EXPECT_TRUE(record.samples.empty());
+    transcode_job_free(job);
+}
+
+TEST(TranscodeJob, AbsentOrEmptyCommandStartsNothing) {
+    for (auto command : {std::optional<std::u16string_view>{}, std::optional(std::u16string_view{})}) {
+        TranscodeJob* job = transcode_job_create(command, nullptr, nullptr);
+        ASSERT_NE(job, nullptr);
+        EXPECT_FALSE(job->main_command.has_value());
+        transcode_job_start(job);
+        transcode_job_join(job);
+        EXPECT_FALSE(job->worker_started);
+        transcode_job_free(job);
+    }
+}
+
+void run_to_the_end(const std::vector<std::string>& arguments) {
+    JobRecord record;
+    TranscodeJob* job = create_recording_job(arguments, &record);
+    transcode_job_start(job);
+    transcode_job_join(job);
+}
+
+TEST(TranscodeJobDeathTest, AMissingTranscoderEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string missing = ::testing::TempDir() + "/no such ffmpeg";
+    EXPECT_EXIT(run_to_the_end({missing, "-i", "x"}), ::testing::ExitedWithCode(255),
+                "Cannot create transcoding process");
+    EXPECT_EXIT(run_to_the_end({::testing::TempDir(), "-i", "x"}),
+                ::testing::ExitedWithCode(255), "Cannot create transcoding process");
+}
+
+}  // namespace
+}  // namespace tessarin

@@ -1,0 +1,98 @@
+#include "media_fixture.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sstream>
+
+extern char** environ;
+
+namespace tessarin::testing {
+
+ProgramResult run_program(const std::vector<std::string>& arguments) {
+    int fds[2];
+    if (pipe(fds) != 0) return {-1, {}};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    ProgramResult result{-1, {}};
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (spawned != 0) return result;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+std::string make_temp_folder(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "tessarin-tests";
+    folder /= std::string(info ? info->test_suite_name() : "suite") + "." +
+              (info ? info->name() : "test") + "." + name + "." + std::to_string(getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+void make_clip(const std::string& path, const std::string& audio_codec, double seconds) {
+    std::vector<std::string> arguments = {
+        TESSARIN_FFMPEG, "-v", "error", "-y", "-f", "lavfi", "-i",
+        "testsrc2=size=64x48:rate=10", "-f", "lavfi", "-i",
+        "sine=frequency=440:sample_rate=48000", "-t", std::to_string(seconds), "-c:v",
+        "libx264", "-preset", "ultrafast", "-c:a", audio_codec};
+    if (audio_codec == "ac3") {
+        arguments.insert(arguments.end(), {"-ac", "6"});
+    } else {
+        arguments.insert(arguments.end(), {"-ac", "2"});
+    }
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".vob") == 0) {
+        arguments.insert(arguments.end(), {"-c:v", "mpeg2video", "-f", "vob"});
+    }
+    arguments.push_back(path);
+    const ProgramResult result = run_program(arguments);
+    ASSERT_EQ(result.exit_code, 0) << "could not make " << path;
+}
+
+std::string stream_md5(const std::string& path, const std::string& stream) {
+    const ProgramResult result = run_program({TESSARIN_FFMPEG, "-v", "error", "-i", path, "-map",
+                                              "0:" + stream, "-c", "copy", "-f", "md5", "-"});
+    return result.exit_code == 0 ? result.output : "failed: " + path;
+}
+
+AudioInfo probe_audio(const std::string& path) {
+    const ProgramResult result =
+        run_program({TESSARIN_FFPROBE, "-v", "error", "-select_streams", "a:0", "-show_entries",
+                     "stream=codec_name,channels", "-of", "default=noprint_wrappers=1", path});
+    AudioInfo info;
+    std::istringstream lines(result.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("codec_name=", 0) == 0) info.codec = line.substr(11);
+        if (line.rfind("channels=", 0) == 0) info.channels = std::stoi(line.substr(9));
+    }
+    return info;
+}
+
+}  // namespace tessarin::testing

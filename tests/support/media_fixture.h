@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tessarin::testing {
+
+struct ProgramResult {
+    int exit_code;
+    std::string output;  // stdout only
+};
+
+// Runs a program from an argument vector, without a shell.
+ProgramResult run_program(const std::vector<std::string>& arguments);
+
+// A fresh empty folder under the test's temporary directory.
+std::string make_temp_folder(const std::string& name);
+
+// A short clip from FFmpeg's own generators: H.264 video and AC3 5.1 audio,
+// or the given audio codec.
+void make_clip(const std::string& path, const std::string& audio_codec = "ac3",
+               double seconds = 3);
+
+// The MD5 of one stream's packets, to compare copied streams bit for bit.
+std::string stream_md5(const std::string& path, const std::string& stream);
+
+struct AudioInfo {
+    std::string codec;
+    int channels = 0;
+};
+AudioInfo probe_audio(const std::string& path);
+
+}  // namespace tessarin::testing
