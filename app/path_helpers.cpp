@@ -11,7 +11,9 @@ std::size_t last_separator(std::u16string_view path, PathStyle style) {
     return backslash != std::u16string_view::npos ? backslash : path.rfind(u'/');
 }
 
-char16_t ascii_lower(char16_t c) { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c; }
+char16_t ascii_lower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c;
+}
 
 }  // namespace
 
@@ -29,7 +31,8 @@ std::u16string file_name_of_path(std::u16string_view path, PathStyle style) {
 
 std::u16string extension_of_path(std::u16string_view path) {
     const std::size_t dot = path.rfind(u'.');
-    return dot == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(dot + 1));
+    return dot == std::u16string_view::npos ? std::u16string()
+                                            : std::u16string(path.substr(dot + 1));
 }
 
 std::u16string path_without_extension(std::u16string_view path) {

@@ -39,12 +39,9 @@ TEST(PathHelpers, FindTheExtensionAtTheLastDotOfTheWholePath) {
         std::u16string without;
     };
     const Case cases[] = {
-        {u"/v/movie.mkv", u"mkv", u"/v/movie"},
-        {u"/v/movie.tar.MKV", u"MKV", u"/v/movie.tar"},
-        {u"/v/movie", u"", u"/v/movie"},
-        {u"C:\\a.b\\movie", u"b\\movie", u"C:\\a"},
-        {u"/v/movie.", u"", u"/v/movie"},
-        {u"", u"", u""},
+        {u"/v/movie.mkv", u"mkv", u"/v/movie"}, {u"/v/movie.tar.MKV", u"MKV", u"/v/movie.tar"},
+        {u"/v/movie", u"", u"/v/movie"},        {u"C:\\a.b\\movie", u"b\\movie", u"C:\\a"},
+        {u"/v/movie.", u"", u"/v/movie"},       {u"", u"", u""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(extension_of_path(c.path), c.extension);

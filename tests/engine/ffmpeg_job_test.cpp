@@ -18,9 +18,9 @@ using namespace tessarin::testing;
 
 std::vector<std::string> transcode_command(const std::string& input, const std::string& encoder,
                                            const std::string& output) {
-    return {TESSARIN_FFMPEG, "-i",   input,  "-map", "0",    "-c:v", "copy", "-c:a",
-            encoder,         "-ac",  "2",    "-ab",  "128000", "-c:s", "copy", "-c:d",
-            "copy",          "-c:t", "copy", "-y",   output};
+    return {TESSARIN_FFMPEG, "-i",    input,  "-map", "0",    "-c:v",   "copy",
+            "-c:a",          encoder, "-ac",  "2",    "-ab",  "128000", "-c:s",
+            "copy",          "-c:d",  "copy", "-c:t", "copy", "-y",     output};
 }
 
 std::uint32_t run_job(const std::vector<std::string>& command, JobRecord& record) {
@@ -46,14 +46,13 @@ TEST(FfmpegJob, ReencodesTheAudioAndCopiesTheVideo) {
     ASSERT_FALSE(record.samples.empty());
     EXPECT_GT(record.samples.back().percent, 90);
     EXPECT_LT(record.samples.back().percent, 110);
-    const auto fastest = std::max_element(
-        record.samples.begin(), record.samples.end(),
-        [](const Sample& a, const Sample& b) { return a.fps < b.fps; });
+    const auto fastest =
+        std::max_element(record.samples.begin(), record.samples.end(),
+                         [](const Sample& a, const Sample& b) { return a.fps < b.fps; });
     EXPECT_GT(fastest->fps, 0);
-    EXPECT_TRUE(std::is_sorted(record.samples.begin(), record.samples.end(),
-                               [](const Sample& a, const Sample& b) {
-                                   return a.percent < b.percent;
-                               }));
+    EXPECT_TRUE(
+        std::is_sorted(record.samples.begin(), record.samples.end(),
+                       [](const Sample& a, const Sample& b) { return a.percent < b.percent; }));
 
     EXPECT_EQ(stream_md5(output, "v:0"), stream_md5(input, "v:0"));
     const AudioInfo audio = probe_audio(output);
@@ -67,7 +66,8 @@ TEST(FfmpegJob, AnInputThatIsNoMovieFails) {
     {
         std::FILE* file = std::fopen(input.c_str(), "wb");
         ASSERT_NE(file, nullptr);
-        for (int i = 0; i < 4096; ++i) std::fputc((i * 7919) & 0xFF, file);
+        for (int i = 0; i < 4096; ++i)
+            std::fputc((i * 7919) & 0xFF, file);
         std::fclose(file);
     }
     JobRecord record;

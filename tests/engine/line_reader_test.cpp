@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "process.h"
@@ -19,9 +19,10 @@ std::vector<std::string> read_lines(const std::string& bytes, int limit) {
     std::thread writer([&] {
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = write(static_cast<int>(write_end), bytes.data() + done,
-                                    bytes.size() - done);
-            if (n <= 0) break;
+            const ssize_t n =
+                write(static_cast<int>(write_end), bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                break;
             done += static_cast<std::size_t>(n);
         }
         close_pipe(write_end);
@@ -32,7 +33,8 @@ std::vector<std::string> read_lines(const std::string& bytes, int limit) {
         const int count = read_output_line(read_end, buffer.data(), limit);
         EXPECT_EQ(buffer[static_cast<std::size_t>(count)], '\0');
         EXPECT_EQ(buffer[static_cast<std::size_t>(limit)], '#') << "wrote past the limit";
-        if (count == 0) break;
+        if (count == 0)
+            break;
         lines.emplace_back(buffer.data(), static_cast<std::size_t>(count));
     }
     writer.join();

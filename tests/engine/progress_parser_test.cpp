@@ -36,8 +36,8 @@ const StepCase kStepCases[] = {
      90.5, 100.5524861878453, 48},
     {"size=    2048kB time=00:00:10.00 bitrate=1677.7kbits/s\r", 90.5, 90.5, 11.049723756906078, 0},
     {"frame=    0 fps=0.0 q=0.0 size=       0kB time=N/A bitrate=N/A\r", 90.5, 90.5, 0, 0},
-    {"frame=  250 fps= 48 q=-1.0 size=    2048kB time=10.00 bitrate=1677.7kbits/s\r", 36000,
-     36000, 100, 48},
+    {"frame=  250 fps= 48 q=-1.0 size=    2048kB time=10.00 bitrate=1677.7kbits/s\r", 36000, 36000,
+     100, 48},
     {"frame=    1 fps=0.0 q=0.0 size=       0kB time=-00:00:00.05 bitrate=N/A\r", 0.5, 0.5, 10, 0},
     {"DURATION        : 00:01:30.50\n", 5, 5, kKept, kKept},
     {"Frame=  250 fps= 48 q=-1.0 size=    2048kB time=00:00:10.00 bitrate=1677.7kbits/s\r", 90.5,
@@ -78,7 +78,9 @@ void check_step(const StepCase& c) {
     EXPECT_DOUBLE_EQ(fps, c.fps_after) << c.line;
 }
 
-TEST_P(ApplyProgressLine, UpdatesDurationPercentAndFps) { check_step(GetParam()); }
+TEST_P(ApplyProgressLine, UpdatesDurationPercentAndFps) {
+    check_step(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Lines, ApplyProgressLine, ::testing::ValuesIn(kStepCases));
 
@@ -105,8 +107,7 @@ TEST(ParseProgressTime, LongTextIsCutAtTheBufferAndNeverOverflows) {
 TEST(ParseProgressFps, LongTextIsCutAtTheBufferAndNeverOverflows) {
     const std::string line = "frame=1 fps=" + std::string(200, ' ') + "q=1";
     EXPECT_DOUBLE_EQ(parse_progress_fps(line.c_str()), 0);
-    EXPECT_DOUBLE_EQ(parse_progress_fps(("fps=12.5" + std::string(200, '0') + "q=").c_str()),
-                     12.5);
+    EXPECT_DOUBLE_EQ(parse_progress_fps(("fps=12.5" + std::string(200, '0') + "q=").c_str()), 12.5);
 }
 
 TEST(ReadNumber, BehavesLikeStrtodInTheCLocale) {
@@ -114,11 +115,10 @@ TEST(ReadNumber, BehavesLikeStrtodInTheCLocale) {
         const char* text;
         double value;
     } cases[] = {
-        {"48", 48},         {" 29.97", 29.97},   {"-1.0", -1},      {"+2", 2},
-        {"1.5e+03x", 1500}, {"1e", 1},           {".5", 0.5},       {"5.", 5},
-        {"N/A", 0},         {"", 0},             {"--5", 0},        {"-00", 0},
-        {"\t\n 7kB", 7},    {"0x1A", 26},        {"1e-400", 0},     {"abc1", 0},
-        {"00", 0},          {"  -00:00", 0},     {"12:34", 12},     {"3,5", 3},
+        {"48", 48},  {" 29.97", 29.97}, {"-1.0", -1},    {"+2", 2},     {"1.5e+03x", 1500},
+        {"1e", 1},   {".5", 0.5},       {"5.", 5},       {"N/A", 0},    {"", 0},
+        {"--5", 0},  {"-00", 0},        {"\t\n 7kB", 7}, {"0x1A", 26},  {"1e-400", 0},
+        {"abc1", 0}, {"00", 0},         {"  -00:00", 0}, {"12:34", 12}, {"3,5", 3},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(read_number(c.text), c.value) << c.text;
@@ -132,12 +132,8 @@ TEST(TrimChar, RemovesRunsAtBothEndsOnly) {
         char ch;
         const char* trimmed;
     } cases[] = {
-        {"==00:00:10.00==", '=', "00:00:10.00"},
-        {"", ' ', ""},
-        {"   ", ' ', ""},
-        {"  frame=1 \n", ' ', "frame=1 \n"},
-        {"a  b", ' ', "a  b"},
-        {" x ", ' ', "x"},
+        {"==00:00:10.00==", '=', "00:00:10.00"}, {"", ' ', ""},         {"   ", ' ', ""},
+        {"  frame=1 \n", ' ', "frame=1 \n"},     {"a  b", ' ', "a  b"}, {" x ", ' ', "x"},
     };
     for (const auto& c : cases) {
         // Guard bytes on both sides catch reads or writes outside the text.

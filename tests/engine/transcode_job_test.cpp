@@ -97,7 +97,8 @@ TEST(TranscodeJob, TerminateEndsTheWholeGroupWithThree) {
     // Wait until the transcoder runs, so the kill is not the early one.
     while (true) {
         std::lock_guard lock(job->process_lock);
-        if (job->process != kNoProcess) break;
+        if (job->process != kNoProcess)
+            break;
     }
     transcode_job_terminate(job);
     transcode_job_join(job);  // returns only once the grandchild let go of the pipe
@@ -130,7 +131,8 @@ TEST(TranscodeJob, TerminateBeforeStartNeverRunsTheTranscoder) {
 }
 
 TEST(TranscodeJob, AbsentOrEmptyCommandStartsNothing) {
-    for (auto command : {std::optional<std::u16string_view>{}, std::optional(std::u16string_view{})}) {
+    for (auto command :
+         {std::optional<std::u16string_view>{}, std::optional(std::u16string_view{})}) {
         TranscodeJob* job = transcode_job_create(command, nullptr, nullptr);
         ASSERT_NE(job, nullptr);
         EXPECT_FALSE(job->main_command.has_value());
@@ -153,8 +155,8 @@ TEST(TranscodeJobDeathTest, AMissingTranscoderEndsTheProgram) {
     const std::string missing = ::testing::TempDir() + "/no such ffmpeg";
     EXPECT_EXIT(run_to_the_end({missing, "-i", "x"}), ::testing::ExitedWithCode(255),
                 "Cannot create transcoding process");
-    EXPECT_EXIT(run_to_the_end({::testing::TempDir(), "-i", "x"}),
-                ::testing::ExitedWithCode(255), "Cannot create transcoding process");
+    EXPECT_EXIT(run_to_the_end({::testing::TempDir(), "-i", "x"}), ::testing::ExitedWithCode(255),
+                "Cannot create transcoding process");
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ int record_sample(TranscodeJob* job) {
 std::u16string command_of(const std::vector<std::string>& arguments) {
     std::u16string line;
     for (const auto& argument : arguments) {
-        if (!line.empty()) line += u' ';
+        if (!line.empty())
+            line += u' ';
         line += quote_argument(utf16_from_utf8(argument));
     }
     return line;

@@ -1,7 +1,7 @@
 #include "media_fixture.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,14 +16,16 @@ namespace tessarin::testing {
 
 ProgramResult run_program(const std::vector<std::string>& arguments) {
     int fds[2];
-    if (pipe(fds) != 0) return {-1, {}};
+    if (pipe(fds) != 0)
+        return {-1, {}};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -33,12 +35,15 @@ ProgramResult run_program(const std::vector<std::string>& arguments) {
     char buffer[4096];
     for (;;) {
         const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         result.output.append(buffer, static_cast<std::size_t>(n));
     }
     close(fds[0]);
-    if (spawned != 0) return result;
+    if (spawned != 0)
+        return result;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -57,11 +62,26 @@ std::string make_temp_folder(const std::string& name) {
 }
 
 void make_clip(const std::string& path, const std::string& audio_codec, double seconds) {
-    std::vector<std::string> arguments = {
-        TESSARIN_FFMPEG, "-v", "error", "-y", "-f", "lavfi", "-i",
-        "testsrc2=size=64x48:rate=10", "-f", "lavfi", "-i",
-        "sine=frequency=440:sample_rate=48000", "-t", std::to_string(seconds), "-c:v",
-        "libx264", "-preset", "ultrafast", "-c:a", audio_codec};
+    std::vector<std::string> arguments = {TESSARIN_FFMPEG,
+                                          "-v",
+                                          "error",
+                                          "-y",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "testsrc2=size=64x48:rate=10",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "sine=frequency=440:sample_rate=48000",
+                                          "-t",
+                                          std::to_string(seconds),
+                                          "-c:v",
+                                          "libx264",
+                                          "-preset",
+                                          "ultrafast",
+                                          "-c:a",
+                                          audio_codec};
     if (audio_codec == "ac3") {
         arguments.insert(arguments.end(), {"-ac", "6"});
     } else {
@@ -89,8 +109,10 @@ AudioInfo probe_audio(const std::string& path) {
     std::istringstream lines(result.output);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.rfind("codec_name=", 0) == 0) info.codec = line.substr(11);
-        if (line.rfind("channels=", 0) == 0) info.channels = std::stoi(line.substr(9));
+        if (line.rfind("codec_name=", 0) == 0)
+            info.codec = line.substr(11);
+        if (line.rfind("channels=", 0) == 0)
+            info.channels = std::stoi(line.substr(9));
     }
     return info;
 }

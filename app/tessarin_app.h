@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessarin {
+
+// What start-up needs of the platform.
+class StartUpPlatform {
+public:
+    virtual ~StartUpPlatform() = default;
+    virtual std::u16string executablePath() = 0;
+    virtual void fatalMessage(std::u16string_view text) = 0;
+    [[noreturn]] virtual void exitProcess(int status) = 0;
+    // Runs the main window modally; returns when it has closed.
+    virtual int runMainWindow() = 0;
+};
+
+std::u16string missing_transcoder_message();
+
+class CTessarinApp {
+public:
+    // Returns false whenever it returns; does not return when the
+    // transcoder is missing.
+    bool InitInstance(StartUpPlatform& platform);
+};
+
+}  // namespace tessarin

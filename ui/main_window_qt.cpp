@@ -1,0 +1,214 @@
+#include "main_window_qt.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "qt_controls.h"
+#include "resource_ids.h"
+
+namespace tessarin {
+namespace {
+
+struct TemplateItem {
+    enum Kind { Static, Edit, Button, Combo, Progress } kind;
+    int id;  // -1 for texts nobody changes
+    const char16_t* text;
+    int x, y, width, height;
+    bool disabled;
+};
+
+// The dialog's controls in tab order, placed in dialog units.
+const TemplateItem kMainTemplate[] = {
+    {TemplateItem::Static, -1,
+     u"Tessarin transcodes a video file contains AC3 audio to a video file that can be played "
+     u"with Mirelo/Mirelo Pro.",
+     9, 7, 398, 8, false},
+    {TemplateItem::Static, -1,
+     u"Please select a *.mkv, *.avi, *.flv, *.mp4, *.mov, *.m4v, *.vob, *.ts to begin.", 7, 28, 275,
+     8, false},
+    {TemplateItem::Static, -1, u"Input Video:", 7, 45, 40, 8, false},
+    {TemplateItem::Static, -1, u"Output Video:", 7, 62, 46, 8, false},
+    {TemplateItem::Static, -1, u"Output Audio Codec:", 7, 80, 68, 8, false},
+    {TemplateItem::Static, IDC_CODEC_NOTE, u"Static", 142, 80, 360, 11, false},
+    {TemplateItem::Edit, IDC_INPUT_VIDEO, u"", 58, 42, 379, 14, false},
+    {TemplateItem::Edit, IDC_OUTPUT_VIDEO, u"", 58, 59, 379, 14, false},
+    {TemplateItem::Button, IDC_BROWSE_INPUT, u"Browse...", 452, 40, 50, 14, false},
+    {TemplateItem::Button, IDC_BROWSE_OUTPUT, u"Browse...", 452, 61, 50, 14, true},
+    {TemplateItem::Combo, IDC_AUDIO_CODEC, u"", 82, 78, 48, 14, false},
+    {TemplateItem::Button, IDC_STOP, u"Cancel", 372, 115, 50, 14, false},
+    {TemplateItem::Button, IDC_TRANSCODE, u"Transcode", 430, 115, 72, 14, true},
+    {TemplateItem::Progress, IDC_PROGRESS, u"", 7, 101, 106, 14, false},
+    {TemplateItem::Static, IDC_FPS_TEXT, u"1000 fps", 132, 103, 29, 8, false},
+    {TemplateItem::Static, IDC_TIME_LEFT, u"09:59:43", 179, 103, 91, 8, false},
+};
+
+constexpr int kDialogWidth = 509;
+constexpr int kDialogHeight = 136;
+
+}  // namespace
+
+TessarinWindow::TessarinWindow(Prompts* prompts)
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      m_ownPrompts(prompts ? nullptr : std::make_unique<QtPrompts>(this)),
+      m_prompts(prompts ? prompts : m_ownPrompts.get()),
+      m_queue([this] {
+          QMetaObject::invokeMethod(
+              this, [this] { m_queue.runPending(); }, Qt::QueuedConnection);
+      }) {
+    setWindowTitle(QStringLiteral("Tessarin"));
+    QIcon icon;
+    for (const int size : {16, 32, 48}) {
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(icon);
+    buildControls();
+    m_dlg = std::make_unique<CTessarinDlg>(*this, *m_prompts, m_queue);
+}
+
+TessarinWindow::~TessarinWindow() {
+    if (m_dlg) {
+        m_dlg->OnWindowEnded();
+    }
+}
+
+void TessarinWindow::buildControls() {
+    // Dialog units: a quarter of the average character width, an eighth of
+    // the character height of the dialog's font.
+    const QFontMetrics metrics(font());
+    const int unit_x = metrics.averageCharWidth();
+    const int unit_y = metrics.height();
+    auto to_pixels = [&](int x, int y, int width, int height) {
+        return QRect(x * unit_x / 4, y * unit_y / 8, width * unit_x / 4, height * unit_y / 8);
+    };
+    for (const TemplateItem& item : kMainTemplate) {
+        const QString text = QString::fromUtf16(item.text);
+        QWidget* widget = nullptr;
+        std::unique_ptr<Control> control;
+        switch (item.kind) {
+            case TemplateItem::Static: {
+                auto* label = new QLabel(text, this);
+                label->setTextFormat(Qt::PlainText);
+                control = std::make_unique<QtTextControl<QLabel>>(label);
+                widget = label;
+                break;
+            }
+            case TemplateItem::Edit: {
+                auto* edit = new QLineEdit(text, this);
+                edit->setReadOnly(true);
+                control = std::make_unique<QtTextControl<QLineEdit>>(edit);
+                widget = edit;
+                break;
+            }
+            case TemplateItem::Button: {
+                auto* button = new QPushButton(text, this);
+                button->setAutoDefault(true);
+                control = std::make_unique<QtTextControl<QPushButton>>(button);
+                widget = button;
+                break;
+            }
+            case TemplateItem::Combo: {
+                auto* combo = new QComboBox(this);
+                control = std::make_unique<QtComboControl>(combo);
+                widget = combo;
+                break;
+            }
+            case TemplateItem::Progress: {
+                auto* bar = new QProgressBar(this);
+                control = std::make_unique<QtProgressControl>(bar);
+                widget = bar;
+                break;
+            }
+        }
+        widget->setGeometry(to_pixels(item.x, item.y, item.width, item.height));
+        widget->setEnabled(!item.disabled);
+        if (item.id >= 0) {
+            m_widgets[item.id] = widget;
+            m_controls[item.id] = std::move(control);
+        }
+    }
+    setFixedSize(kDialogWidth * unit_x / 4, kDialogHeight * unit_y / 8);
+
+    auto connect_button = [this](int id, void (CTessarinDlg::*handler)()) {
+        connect(static_cast<QPushButton*>(m_widgets.at(id)), &QPushButton::clicked, this,
+                [this, handler] { (m_dlg.get()->*handler)(); });
+    };
+    connect_button(IDC_BROWSE_INPUT, &CTessarinDlg::OnBrowseInput);
+    connect_button(IDC_BROWSE_OUTPUT, &CTessarinDlg::OnBrowseOutput);
+    connect_button(IDC_STOP, &CTessarinDlg::OnStop);
+    connect_button(IDC_TRANSCODE, &CTessarinDlg::OnTranscode);
+    connect(static_cast<QComboBox*>(m_widgets.at(IDC_AUDIO_CODEC)), &QComboBox::activated, this,
+            [this] { m_dlg->OnCodecChanged(); });
+}
+
+int TessarinWindow::DoModal() {
+    m_queue.bindToCurrentThread();
+    m_dlg->OnInitDialog();
+    m_widgets.at(IDC_INPUT_VIDEO)->setFocus();
+    const int result = exec();
+    m_dlg->OnWindowEnded();
+    return result;
+}
+
+Control* TessarinWindow::control(int id) {
+    const auto found = m_controls.find(id);
+    return found == m_controls.end() ? nullptr : found->second.get();
+}
+
+QWidget* TessarinWindow::widget(int id) const {
+    const auto found = m_widgets.find(id);
+    return found == m_widgets.end() ? nullptr : found->second;
+}
+
+void TessarinWindow::endDialog(int result) {
+    done(result);
+}
+
+QMenu* TessarinWindow::createSystemMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->addSeparator();
+    QAction* about = menu->addAction(QString::fromUtf16(kAboutCommandText));
+    connect(about, &QAction::triggered, this, [this] { m_dlg->OnSysCommand(IDM_ABOUT, 0); });
+    return menu;
+}
+
+void TessarinWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    m_dlg->OnClose();
+}
+
+void TessarinWindow::keyPressEvent(QKeyEvent* event) {
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // A focused push button takes Enter itself; anywhere else it is OK.
+        m_dlg->OnOK();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Escape) {
+        m_dlg->OnCancel();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TessarinWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // No system menu here: the window's own context menu carries About.
+    QMenu* menu = createSystemMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TessarinWindow::reject() {
+    m_dlg->OnCancel();
+}
+
+}  // namespace tessarin

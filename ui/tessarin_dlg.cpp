@@ -1,0 +1,351 @@
+#include "tessarin_dlg.h"
+
+#include <pthread.h>
+
+#include "about_dlg.h"
+#include "build_command_line.h"
+#include "clock.h"
+#include "codec_table.h"
+#include "exit_code.h"
+#include "file_filter.h"
+#include "file_ops.h"
+#include "path_helpers.h"
+#include "progress_text.h"
+#include "resource_ids.h"
+
+namespace tessarin {
+namespace {
+
+constexpr std::u16string_view kOutputPrefix = u"[Mirelo]";
+constexpr std::u16string_view kOverwriteQuestion = u" exists. Do you want to overwrite?";
+constexpr std::u16string_view kSameFileMessage =
+    u"The output video cannot be the input video. Please choose another output path.";
+constexpr std::u16string_view kCannotCreateMessage =
+    u"Cannot create output file. Please check write permission.";
+constexpr std::u16string_view kCompletionQuestion =
+    u"Transcoding complete!\nPlease transfer the output video to Mirelo's Documents by "
+    u"iTunes.\nDo you want to show the output video?";
+constexpr std::u16string_view kFailureMessage =
+    u"An error occurs while transcoding this video. \nPlease check the input/output path, or "
+    u"select other audio codec and try again.";
+constexpr std::u16string_view kExitQuestion = u"Transcoding is in progress. Do you want to exit?";
+
+int default_codec_for(std::u16string_view extension) {
+    if (equal_ignoring_ascii_case(extension, u"vob"))
+        return kCodecMp2;
+    if (equal_ignoring_ascii_case(extension, u"mkv"))
+        return kCodecVorbis;
+    if (equal_ignoring_ascii_case(extension, u"avi"))
+        return kCodecVorbis;
+    return kCodecAac;
+}
+
+}  // namespace
+
+CTessarinDlg::CTessarinDlg(DialogFrame& frame, Prompts& prompts, WindowQueue& queue)
+    : m_frame(frame), m_prompts(prompts), m_queue(queue) {}
+
+CTessarinDlg::~CTessarinDlg() {
+    OnWindowEnded();
+}
+
+bool CTessarinDlg::OnInitDialog() {
+    m_browseOutputButton = m_frame.control(IDC_BROWSE_OUTPUT);
+    m_transcodeButton = m_frame.control(IDC_TRANSCODE);
+    m_inputEdit = m_frame.control(IDC_INPUT_VIDEO);
+    m_outputEdit = m_frame.control(IDC_OUTPUT_VIDEO);
+    m_codecNote = m_frame.control(IDC_CODEC_NOTE);
+    m_fpsText = m_frame.control(IDC_FPS_TEXT);
+    m_timeLeftText = m_frame.control(IDC_TIME_LEFT);
+    m_progressBar = dynamic_cast<ProgressControl*>(m_frame.control(IDC_PROGRESS));
+    m_codecCombo = dynamic_cast<ComboControl*>(m_frame.control(IDC_AUDIO_CODEC));
+
+    for (const CodecRow& row : kCodecTable) {
+        m_codecCombo->addItem(row.display_name);
+    }
+    m_codecCombo->setCurrentIndex(kCodecVorbis);
+    OnCodecChanged();
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setVisible(false);
+    m_fpsText->setText(u"");
+    m_fpsText->setVisible(false);
+    m_timeLeftText->setText(u"");
+    m_timeLeftText->setVisible(false);
+    return true;
+}
+
+void CTessarinDlg::OnCodecChanged() {
+    m_codecNote->setText(codec_note(m_codecCombo->text()));
+}
+
+void CTessarinDlg::OnSysCommand(unsigned id, std::intptr_t) {
+    if ((id & 0xFFF0) == IDM_ABOUT) {
+        CAboutDlg about;
+        about.DoModal(m_prompts);
+    }
+}
+
+void CTessarinDlg::OnBrowseInput() {
+    const auto chosen = m_prompts.fileDialog(FileDialogKind::Open, kInputFilter);
+    if (!chosen) {
+        return;
+    }
+    m_inputEdit->setText(*chosen);
+    std::u16string output = dir_of_path(*chosen);
+    output += kNativeSeparator;
+    output += kOutputPrefix;
+    output += file_name_of_path(*chosen);
+    m_outputEdit->setText(output);
+    m_browseOutputButton->setEnabled(true);
+    m_transcodeButton->setEnabled(true);
+    m_codecCombo->setCurrentIndex(default_codec_for(extension_of_path(*chosen)));
+    OnCodecChanged();
+}
+
+void CTessarinDlg::OnBrowseOutput() {
+    const auto chosen = m_prompts.fileDialog(FileDialogKind::Save, kOutputFilter);
+    if (!chosen) {
+        return;
+    }
+    const std::u16string input_extension = extension_of_path(m_inputEdit->text());
+    std::u16string output = *chosen;
+    if (!equal_ignoring_ascii_case(extension_of_path(*chosen), input_extension)) {
+        output = path_without_extension(*chosen) + u"." + input_extension;
+    }
+    m_outputEdit->setText(output);
+    m_transcodeButton->setEnabled(true);
+}
+
+void CTessarinDlg::OnTranscode() {
+    if (m_busy) {
+        return;
+    }
+    const std::u16string output = m_outputEdit->text();
+    const std::u16string file_name = file_name_of_path(output);
+    // Overwriting the input would delete the movie being converted.
+    if (is_same_file(m_inputEdit->text(), output)) {
+        m_prompts.messageBox(kSameFileMessage, MessageBoxKind::Ok);
+        return;
+    }
+    if (path_entry_exists(output)) {
+        if (m_prompts.messageBox(file_name + std::u16string(kOverwriteQuestion),
+                                 MessageBoxKind::YesNo) != IDYES) {
+            return;
+        }
+        if (delete_file(output) == DeleteResult::Failed) {
+            m_prompts.messageBox(
+                u"Cannot overwrite " + file_name + u". Please check file permission.",
+                MessageBoxKind::Ok);
+            return;
+        }
+    }
+    if (!create_new_file(output)) {
+        m_prompts.messageBox(kCannotCreateMessage, MessageBoxKind::Ok);
+        return;
+    }
+    StartJob();
+}
+
+void CTessarinDlg::StartJob() {
+    m_busy = false;
+    {
+        std::lock_guard lock(m_jobMutex);
+        ++m_jobThreads;
+    }
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const bool started = pthread_create(&thread, &attributes, JobThreadMain, this) == 0;
+    pthread_attr_destroy(&attributes);
+    PostMessage(WM_JOB_STARTED);
+    if (!started) {
+        JobThreadEnded();
+        ReportJobFailure();
+    }
+}
+
+void* CTessarinDlg::JobThreadMain(void* window) {
+    auto* self = static_cast<CTessarinDlg*>(window);
+    self->RunJob();
+    self->JobThreadEnded();
+    return nullptr;
+}
+
+void CTessarinDlg::JobThreadEnded() {
+    std::lock_guard lock(m_jobMutex);
+    --m_jobThreads;
+    m_jobThreadsDone.notify_all();
+}
+
+std::optional<std::u16string> CTessarinDlg::ReadControlText(Control* control) {
+    std::u16string text;
+    if (!m_queue.send([&] { text = control->text(); })) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+void CTessarinDlg::RunJob() {
+    const auto input = ReadControlText(m_inputEdit);
+    const auto output = input ? ReadControlText(m_outputEdit) : std::nullopt;
+    const auto codec = output ? ReadControlText(m_codecCombo) : std::nullopt;
+    if (!codec) {
+        return;  // the window has gone
+    }
+    const auto command = build_command_line(*input, *output, *codec);
+    TranscodeJob* job = command ? transcode_job_create(*command, SendJobProgress, this) : nullptr;
+    if (job == nullptr) {
+        ReportJobFailure();
+        return;
+    }
+    {
+        std::lock_guard lock(m_jobMutex);
+        m_job = job;
+        m_busy = true;
+        if (m_windowEnded) {
+            transcode_job_terminate(job);
+        }
+    }
+    transcode_job_start(job);
+    transcode_job_join(job);
+    m_exitCode = job->exit_code;
+    {
+        std::lock_guard lock(m_jobMutex);
+        m_job = nullptr;
+    }
+    transcode_job_free(job);
+    m_busy = false;
+    PostMessage(WM_JOB_ENDED);
+    PostMessage(WM_JOB_FINISHED);
+}
+
+void CTessarinDlg::ReportJobFailure() {
+    m_exitCode = kJobFailedExitCode;
+    PostMessage(WM_JOB_ENDED);
+    PostMessage(WM_JOB_FINISHED);
+}
+
+int CTessarinDlg::SendJobProgress(TranscodeJob* job) {
+    auto* self = static_cast<CTessarinDlg*>(job->callback_context);
+    return self->m_queue.send([self] { self->HandleMessage(WM_JOB_PROGRESS, 0, 0); }) ? 1 : 0;
+}
+
+void CTessarinDlg::PostMessage(unsigned message) {
+    m_queue.post([this, message] { HandleMessage(message, 0, 0); });
+}
+
+long CTessarinDlg::HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    switch (message) {
+        case WM_JOB_STARTED:
+            return OnJobStarted(wParam, lParam);
+        case WM_JOB_ENDED:
+            return OnJobEnded(wParam, lParam);
+        case WM_JOB_PROGRESS:
+            return OnJobProgress(wParam, lParam);
+        case WM_JOB_FINISHED:
+            return OnJobFinished(wParam, lParam);
+        default:
+            return 0;
+    }
+}
+
+long CTessarinDlg::OnJobStarted(std::uintptr_t, std::intptr_t) {
+    m_transcodeButton->setEnabled(false);
+    m_progressBar->setVisible(true);
+    m_fpsText->setVisible(true);
+    m_timeLeftText->setVisible(true);
+    m_progressBar->setPosition(0);
+    return 0;
+}
+
+long CTessarinDlg::OnJobEnded(std::uintptr_t, std::intptr_t) {
+    m_transcodeButton->setEnabled(true);
+    return 0;
+}
+
+long CTessarinDlg::OnJobProgress(std::uintptr_t, std::intptr_t) {
+    TranscodeJob* job = m_job;
+    if (job == nullptr) {
+        return 0;
+    }
+    m_fpsText->setText(fps_text(*job->fps));
+    const double percent = *job->percent;
+    m_timeLeftText->setText(remaining_time_text(now_microseconds() - job->phase_start_us, percent));
+    m_progressBar->setPosition(progress_position(percent));
+    m_progressBar->setText(percent_text(percent));
+    return 0;
+}
+
+long CTessarinDlg::OnJobFinished(std::uintptr_t, std::intptr_t) {
+    m_progressBar->setPosition(m_progressBar->range().second);
+    m_progressBar->setVisible(false);
+    m_fpsText->setVisible(false);
+    m_timeLeftText->setVisible(false);
+    const std::uint32_t exit_code = m_exitCode;
+    if (exit_code == 0) {
+        if (m_prompts.messageBox(kCompletionQuestion, MessageBoxKind::YesNo) == IDYES) {
+            m_prompts.showInFolder(m_outputEdit->text());
+        }
+    } else if (exit_code != kStoppedExitCode) {
+        m_prompts.messageBox(kFailureMessage, MessageBoxKind::Ok);
+    }
+    return 0;
+}
+
+void CTessarinDlg::OnStop() {
+    if (m_busy) {
+        StopJob();
+    } else {
+        m_frame.endDialog(IDCANCEL);
+    }
+}
+
+void CTessarinDlg::StopJob() {
+    std::lock_guard lock(m_jobMutex);
+    if (TranscodeJob* job = m_job) {
+        transcode_job_terminate(job);
+    }
+}
+
+void CTessarinDlg::OnClose() {
+    if (m_busy) {
+        if (m_prompts.messageBox(kExitQuestion, MessageBoxKind::YesNo) != IDYES) {
+            return;
+        }
+        StopJob();
+    }
+    m_frame.endDialog(IDCANCEL);
+}
+
+void CTessarinDlg::OnOK() {
+    if (m_busy) {
+        OnClose();
+    } else {
+        m_frame.endDialog(IDOK);
+    }
+}
+
+void CTessarinDlg::OnCancel() {
+    if (m_busy) {
+        OnClose();
+    } else {
+        m_frame.endDialog(IDCANCEL);
+    }
+}
+
+void CTessarinDlg::OnWindowEnded() {
+    {
+        std::lock_guard lock(m_jobMutex);
+        m_windowEnded = true;
+        if (TranscodeJob* job = m_job) {
+            transcode_job_terminate(job);
+        }
+    }
+    // Releases a worker blocked in a send and a job thread reading the controls.
+    m_queue.close();
+    std::unique_lock lock(m_jobMutex);
+    m_jobThreadsDone.wait(lock, [this] { return m_jobThreads == 0; });
+}
+
+}  // namespace tessarin

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "transcode_job.h"
+#include "window_queue.h"
+#include "window_seam.h"
+
+namespace tessarin {
+
+// The main window's logic, free of any toolkit: the platform hands it the
+// controls, the prompts and the message queue, and calls the handlers.
+class CTessarinDlg {
+public:
+    CTessarinDlg(DialogFrame& frame, Prompts& prompts, WindowQueue& queue);
+    ~CTessarinDlg();
+    CTessarinDlg(const CTessarinDlg&) = delete;
+    CTessarinDlg& operator=(const CTessarinDlg&) = delete;
+
+    bool OnInitDialog();
+    void OnCodecChanged();
+    void OnSysCommand(unsigned id, std::intptr_t parameter);
+    void OnClose();
+    void OnBrowseInput();
+    void OnBrowseOutput();
+    void OnStop();
+    void OnTranscode();
+    // Enter and Escape.
+    void OnOK();
+    void OnCancel();
+
+    // The window's messages, delivered on its thread.
+    long HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+
+    // Once the modal run has ended: ends a running transcoder and waits until
+    // no thread of a job can touch the window any more.
+    void OnWindowEnded();
+
+    // For tests and diagnostics.
+    bool isBusy() const { return m_busy.load(); }
+
+private:
+    long OnJobStarted(std::uintptr_t wParam, std::intptr_t lParam);
+    long OnJobEnded(std::uintptr_t wParam, std::intptr_t lParam);
+    long OnJobProgress(std::uintptr_t wParam, std::intptr_t lParam);
+    long OnJobFinished(std::uintptr_t wParam, std::intptr_t lParam);
+
+    void StartJob();
+    void RunJob();
+    void StopJob();
+    static void* JobThreadMain(void* window);
+    static int SendJobProgress(TranscodeJob* job);
+
+    void PostMessage(unsigned message);
+    std::optional<std::u16string> ReadControlText(Control* control);
+    void ReportJobFailure();
+    void JobThreadEnded();
+
+    DialogFrame& m_frame;
+    Prompts& m_prompts;
+    WindowQueue& m_queue;
+
+    Control* m_browseOutputButton = nullptr;
+    Control* m_transcodeButton = nullptr;
+    Control* m_inputEdit = nullptr;
+    Control* m_outputEdit = nullptr;
+    Control* m_codecNote = nullptr;
+    Control* m_fpsText = nullptr;
+    Control* m_timeLeftText = nullptr;
+    ProgressControl* m_progressBar = nullptr;
+    ComboControl* m_codecCombo = nullptr;
+    std::atomic<bool> m_busy{false};
+    std::atomic<TranscodeJob*> m_job{nullptr};
+    std::atomic<std::uint32_t> m_exitCode{0};
+
+    // Hands m_job over between the job thread and a terminate request, so a
+    // request never reaches a freed job.
+    std::mutex m_jobMutex;
+    std::condition_variable m_jobThreadsDone;
+    int m_jobThreads = 0;
+    bool m_windowEnded = false;
+};
+
+}  // namespace tessarin
