@@ -1,5 +1,6 @@
 #include "progress_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -55,9 +56,11 @@ std::u16string remaining_time_text(std::int64_t elapsed_us, double percent) {
         // A clock set back, or a position past the duration.
         return u"00:00:00 remaining";
     }
-    const std::int64_t total = remaining / 1000000;
-    const auto hours = static_cast<std::int32_t>(
-        std::min<std::int64_t>(total / 3600, std::numeric_limits<std::int32_t>::max()));
+    // Hours are held as a 32-bit number; beyond that the display stops.
+    constexpr std::int64_t kLongest =
+        std::int64_t{std::numeric_limits<std::int32_t>::max()} * 3600 + 3599;
+    const std::int64_t total = std::min(remaining / 1000000, kLongest);
+    const auto hours = static_cast<std::int32_t>(total / 3600);
     const auto rest = total % 3600;
     const auto minutes = static_cast<std::int32_t>(rest / 60);
     const auto seconds = static_cast<std::int32_t>(rest % 60);

@@ -236,6 +236,9 @@ void CTessarinDlg::PostMessage(unsigned message) {
 }
 
 long CTessarinDlg::HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (m_messageObserver) {
+        m_messageObserver(message);
+    }
     switch (message) {
         case WM_JOB_STARTED:
             return OnJobStarted(wParam, lParam);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,7 +42,10 @@ public:
     // no thread of a job can touch the window any more.
     void OnWindowEnded();
 
-    // For tests and diagnostics.
+    // For tests and diagnostics: sees every window message before its handler.
+    void setMessageObserver(std::function<void(unsigned)> observer) {
+        m_messageObserver = std::move(observer);
+    }
     bool isBusy() const { return m_busy.load(); }
 
 private:
@@ -84,6 +88,7 @@ private:
     std::condition_variable m_jobThreadsDone;
     int m_jobThreads = 0;
     bool m_windowEnded = false;
+    std::function<void(unsigned)> m_messageObserver;
 };
 
 }  // namespace tessarin

@@ -1,6 +1,6 @@
 // A stand-in for the desktop's file manager: owns org.freedesktop.FileManager1 on the session
-// bus and appends "<method> <uri>" for every item it is asked to show to the file named by its
-// only argument. Prints "ready" once the name is owned.
+// bus and appends "<method> <uri> startup_id=<id>" for every item it is asked to show to the file
+// named by its only argument. Prints "ready" once the name is owned.
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -25,22 +25,26 @@ public:
     explicit FileManager(QString log_path) : m_log_path(std::move(log_path)) {}
 
 public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString&) { Record(u"ShowItems"_s, uris); }
-    void ShowFolders(const QStringList& uris, const QString&) { Record(u"ShowFolders"_s, uris); }
-    void ShowItemProperties(const QStringList& uris, const QString&) {
-        Record(u"ShowItemProperties"_s, uris);
+    void ShowItems(const QStringList& uris, const QString& startup_id) {
+        Record(u"ShowItems"_s, uris, startup_id);
+    }
+    void ShowFolders(const QStringList& uris, const QString& startup_id) {
+        Record(u"ShowFolders"_s, uris, startup_id);
+    }
+    void ShowItemProperties(const QStringList& uris, const QString& startup_id) {
+        Record(u"ShowItemProperties"_s, uris, startup_id);
     }
 
 private:
     // Written and closed before the reply leaves, so a caller that got the reply can read it.
-    void Record(const QString& method, const QStringList& uris) {
+    void Record(const QString& method, const QStringList& uris, const QString& startup_id) {
         QFile log(m_log_path);
         if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
             std::fprintf(stderr, "cannot open the log: %s\n", qPrintable(log.errorString()));
             return;
         }
         for (const QString& uri : uris) {
-            log.write((method + u' ' + uri + u'\n').toUtf8());
+            log.write((method + u' ' + uri + u" startup_id="_s + startup_id + u'\n').toUtf8());
         }
     }
 

@@ -130,7 +130,7 @@ TEST_F(ShowInFolderTest, AsksTheFileManagerToSelectTheFileByItsEncodedUri) {
     Show(path);
 
     const QString expected = u"ShowItems "_s + FileUri(m_dir.path()) +
-                             u"/%C3%89t%C3%A9%20%232%20100%25%20%C3%A0%20Nice.mkv"_s;
+                             u"/%C3%89t%C3%A9%20%232%20100%25%20%C3%A0%20Nice.mkv startup_id="_s;
     EXPECT_EQ(LoggedLines(), QStringList{expected});
     EXPECT_TRUE(m_recorder.m_urls.isEmpty());
 }
@@ -145,8 +145,8 @@ TEST_F(ShowInFolderTest, IgnoresAMissingPathButShowsADanglingLink) {
     Show(path);
 
     // Calls arrive in order, so one line proves the first call sent nothing.
-    EXPECT_EQ(LoggedLines(),
-              QStringList{u"ShowItems "_s + FileUri(m_dir.path()) + u"/gone%20%231.mkv"_s});
+    EXPECT_EQ(LoggedLines(), QStringList{u"ShowItems "_s + FileUri(m_dir.path()) +
+                                         u"/gone%20%231.mkv startup_id="_s});
     EXPECT_TRUE(m_recorder.m_urls.isEmpty());
 }
 

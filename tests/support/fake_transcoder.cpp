@@ -9,7 +9,10 @@
 //   grandchild   fork a child that keeps the output open and sleeps
 //   close        close stdout and stderr
 //   signal N     raise signal N
+//   pidfile PATH write our pid to PATH
 //   exit CODE    exit with CODE
+// When FAKE_TRANSCODER_STEPS is set, its steps, separated by '|', replace the
+// arguments, so the fake can stand in for ffmpeg behind a fixed command line.
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -46,9 +50,34 @@ void write_all(int fd, const std::string& text) {
     }
 }
 
+std::vector<std::string> split_steps(const char* text) {
+    std::vector<std::string> steps;
+    std::string current;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '|') {
+            steps.push_back(current);
+            current.clear();
+        } else {
+            current += *p;
+        }
+    }
+    steps.push_back(current);
+    return steps;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    if (const char* steps = std::getenv("FAKE_TRANSCODER_STEPS")) {
+        arguments = split_steps(steps);
+        arguments.insert(arguments.begin(), argv[0]);
+    }
+    std::vector<char*> pointers;
+    for (auto& argument : arguments)
+        pointers.push_back(argument.data());
+    argc = static_cast<int>(pointers.size());
+    argv = pointers.data();
     for (int i = 1; i < argc; ++i) {
         const std::string step = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : "";
@@ -89,6 +118,12 @@ int main(int argc, char** argv) {
             close(2);
         } else if (step == "signal") {
             raise(std::atoi(value));
+            ++i;
+        } else if (step == "pidfile") {
+            if (std::FILE* file = std::fopen(value, "w")) {
+                std::fprintf(file, "%d\n", static_cast<int>(getpid()));
+                std::fclose(file);
+            }
             ++i;
         } else if (step == "exit") {
             return std::atoi(value);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "resource_ids.h"
+#include "window_seam.h"
+
+namespace tessarin::testing {
+
+// Answers the window's questions from a script and records what it asked.
+class ScriptedPrompts : public Prompts {
+public:
+    struct Message {
+        std::u16string text;
+        MessageBoxKind kind;
+    };
+
+    std::deque<int> answers;                          // for Yes/No boxes; IDNO when empty
+    std::deque<std::optional<std::u16string>> files;  // nothing: cancelled
+    std::vector<Message> messages;
+    std::vector<std::u16string> filters;
+    std::vector<std::u16string> shownInFolder;
+    int aboutBoxes = 0;
+
+    int messageBox(std::u16string_view text, MessageBoxKind kind) override {
+        messages.push_back({std::u16string(text), kind});
+        if (kind == MessageBoxKind::Ok)
+            return IDOK;
+        if (answers.empty())
+            return IDNO;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<std::u16string> fileDialog(FileDialogKind, std::u16string_view filter) override {
+        filters.emplace_back(filter);
+        if (files.empty())
+            return std::nullopt;
+        auto file = files.front();
+        files.pop_front();
+        return file;
+    }
+    void showInFolder(std::u16string_view path) override { shownInFolder.emplace_back(path); }
+    void runAboutBox() override { ++aboutBoxes; }
+};
+
+}  // namespace tessarin::testing

@@ -1,0 +1,212 @@
+// Whole runs through the window: real ffmpeg where it can show the behaviour,
+// the fake transcoder where a run must hang or print chosen lines.
+#include <signal.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "codec_table.h"
+#include "media_fixture.h"
+#include "transcoder_path.h"
+#include "utf16.h"
+#include "window_fixture.h"
+
+namespace tessarin {
+namespace {
+
+using namespace tessarin::testing;
+
+constexpr char16_t kCompletion[] =
+    u"Transcoding complete!\nPlease transfer the output video to Mirelo's Documents by "
+    u"iTunes.\nDo you want to show the output video?";
+constexpr char16_t kFailure[] =
+    u"An error occurs while transcoding this video. \nPlease check the input/output path, or "
+    u"select other audio codec and try again.";
+
+class WindowJobTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
+        m_folder = make_temp_folder("job");
+    }
+    void TearDown() override { unsetenv("FAKE_TRANSCODER_STEPS"); }
+
+    void onMessage(unsigned message) override {
+        WindowTest::onMessage(message);
+        if (message == WM_JOB_PROGRESS) {
+            fpsBeforeProgress.push_back(text(IDC_FPS_TEXT));
+            progressWasVisible = progressWasVisible || visible(IDC_PROGRESS);
+        }
+    }
+
+    // The fake stands in for ffmpeg behind the same command line.
+    void useFake(const std::string& steps) {
+        set_transcoder_path(utf16_from_utf8(TESSARIN_FAKE_TRANSCODER));
+        setenv("FAKE_TRANSCODER_STEPS", steps.c_str(), 1);
+    }
+
+    void startRun(const std::string& input) {
+        chooseInput(utf16_from_utf8(input));
+        dlg().OnTranscode();
+    }
+
+    int count(unsigned message) const {
+        return static_cast<int>(std::count(messages.begin(), messages.end(), message));
+    }
+
+    // The pid the fake wrote, once it wrote it.
+    pid_t fakePid() {
+        pid_t pid = 0;
+        pumpUntil([&] { return bool(std::ifstream(m_pidFile) >> pid); });
+        return pid;
+    }
+    static bool processGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+    std::string m_folder;
+    std::string m_pidFile;
+    std::vector<std::u16string> fpsBeforeProgress;
+    bool progressWasVisible = false;
+};
+
+TEST_F(WindowJobTest, EachDefaultCodecConvertsARealClip) {
+    struct Case {
+        const char* file;
+        const char* source_audio;
+        int codec;  // -1: the proposed one
+        const char* expected_audio;
+    };
+    const Case cases[] = {
+        {"movie one.mkv", "ac3", -1, "vorbis"},
+        {"movie.mp4", "ac3", -1, "aac"},
+        {"movie.vob", "ac3", -1, "mp2"},
+        {"flac.mkv", "ac3", kCodecFlac, "flac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        messages.clear();
+        prompts.messages.clear();
+        prompts.shownInFolder.clear();
+        const std::string input = m_folder + "/" + c.file;
+        make_clip(input, c.source_audio, 4);
+        chooseInput(utf16_from_utf8(input));
+        if (c.codec >= 0)
+            combo()->setCurrentIndex(c.codec);
+        const std::u16string output = text(IDC_OUTPUT_VIDEO);
+        prompts.answers = {IDYES};
+        dlg().OnTranscode();
+        pumpUntil([this] { return finished(); });
+
+        ASSERT_GE(messages.size(), 4u);
+        EXPECT_EQ(messages.front(), WM_JOB_STARTED);
+        EXPECT_EQ(messages[messages.size() - 2], WM_JOB_ENDED);
+        EXPECT_EQ(count(WM_JOB_PROGRESS), static_cast<int>(messages.size()) - 3);
+        EXPECT_TRUE(progressWasVisible);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, kCompletion);
+        EXPECT_EQ(prompts.shownInFolder, std::vector<std::u16string>{output});
+        EXPECT_FALSE(visible(IDC_PROGRESS));
+        EXPECT_FALSE(visible(IDC_FPS_TEXT));
+        EXPECT_EQ(static_cast<QtProgressControl*>(m_window.control(IDC_PROGRESS))->position(), 100);
+        EXPECT_TRUE(enabled(IDC_TRANSCODE));
+        EXPECT_FALSE(dlg().isBusy());
+
+        const std::string output8 = utf8_from_utf16(output);
+        EXPECT_EQ(stream_md5(output8, "v:0"), stream_md5(input, "v:0"));
+        const AudioInfo audio = probe_audio(output8);
+        EXPECT_EQ(audio.codec, c.expected_audio);
+        EXPECT_EQ(audio.channels, 2);
+    }
+}
+
+TEST_F(WindowJobTest, ANonMovieInputReportsAFailure) {
+    const std::string input = m_folder + "/noise.mkv";
+    std::ofstream(input) << std::string(4096, '\x5a');
+    startRun(input);
+    pumpUntil([this] { return finished(); });
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, kFailure);
+    EXPECT_EQ(prompts.messages[0].kind, MessageBoxKind::Ok);
+}
+
+TEST_F(WindowJobTest, CancelStopsTheRunSilently) {
+    m_pidFile = m_folder + "/pid";
+    useFake("pidfile|" + m_pidFile + "|out|frame=  1 fps= 12 time=00:00:01.00\r|hang");
+    startRun(m_folder + "/in.mkv");
+    const pid_t pid = fakePid();
+    pumpUntil([this] { return count(WM_JOB_PROGRESS) > 0; });
+    EXPECT_TRUE(dlg().isBusy());
+
+    // Transcode while busy does nothing, even after a Browse enabled it.
+    chooseInput(utf16_from_utf8(m_folder + "/other.mkv"));
+    dlg().OnTranscode();
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/[Mirelo]other.mkv"));
+
+    dlg().OnStop();
+    pumpUntil([this] { return finished(); });
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(enabled(IDC_TRANSCODE));
+    EXPECT_FALSE(visible(IDC_PROGRESS));
+    EXPECT_TRUE(processGone(pid));
+    EXPECT_EQ(m_window.result(), 0);  // the window stays
+}
+
+TEST_F(WindowJobTest, ClosingDuringARunAsksFirst) {
+    m_pidFile = m_folder + "/pid";
+    useFake("pidfile|" + m_pidFile + "|out|frame=  1 fps= 12 time=00:00:01.00\r|hang");
+    startRun(m_folder + "/in.mkv");
+    const pid_t pid = fakePid();
+    pumpUntil([this] { return dlg().isBusy(); });
+
+    prompts.answers = {IDNO};
+    dlg().OnClose();
+    EXPECT_EQ(prompts.messages.back().text, u"Transcoding is in progress. Do you want to exit?");
+    EXPECT_EQ(m_window.result(), 0);
+    EXPECT_FALSE(processGone(pid));
+
+    prompts.answers = {IDYES};
+    dlg().OnClose();
+    EXPECT_EQ(m_window.result(), IDCANCEL);
+    dlg().OnWindowEnded();  // what the end of the modal run does
+    EXPECT_TRUE(processGone(pid));
+    EXPECT_EQ(prompts.messages.size(), 2u);
+}
+
+TEST_F(WindowJobTest, EscapeDuringARunIsACloseRequest) {
+    useFake("out|frame=  1 fps= 12 time=00:00:01.00\r|hang");
+    startRun(m_folder + "/in.mkv");
+    pumpUntil([this] { return dlg().isBusy(); });
+    prompts.answers = {IDNO};
+    dlg().OnCancel();
+    EXPECT_EQ(m_window.result(), 0);
+    prompts.answers = {IDYES};
+    dlg().OnOK();
+    EXPECT_EQ(m_window.result(), IDCANCEL);
+}
+
+TEST_F(WindowJobTest, ASecondRunShowsTheFirstRunsTextsUntilItsOwnProgress) {
+    useFake(
+        "err|  Duration: 00:00:10.00, start: 0.0\n|out|frame=  9 fps= 31 q=-1.0 size=  1kB "
+        "time=00:00:05.00 bitrate=1.0kbits/s\r");
+    startRun(m_folder + "/in.mkv");
+    pumpUntil([this] { return finished(); });
+    EXPECT_EQ(text(IDC_FPS_TEXT), u"31 fps");
+    EXPECT_EQ(static_cast<QtProgressControl*>(m_window.control(IDC_PROGRESS))->text(), u"50.00 %");
+    ASSERT_EQ(prompts.messages.size(), 1u);  // exit 0: the completion question
+
+    fpsBeforeProgress.clear();
+    messages.clear();
+    useFake("out|no progress\n|exit|3");
+    prompts.answers = {IDYES};
+    dlg().OnTranscode();
+    pumpUntil([this] { return finished(); });
+    ASSERT_FALSE(fpsBeforeProgress.empty());
+    EXPECT_EQ(fpsBeforeProgress.front(), u"31 fps");
+    EXPECT_EQ(text(IDC_FPS_TEXT), u"0 fps");
+    EXPECT_EQ(prompts.messages.size(), 2u);  // the overwrite question; exit 3 reports nothing
+}
+
+}  // namespace
+}  // namespace tessarin

@@ -1,0 +1,253 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <filesystem>
+#include <fstream>
+
+#include "codec_table.h"
+#include "file_filter.h"
+#include "media_fixture.h"
+#include "transcoder_path.h"
+#include "utf16.h"
+#include "window_fixture.h"
+
+namespace tessarin {
+namespace {
+
+using namespace tessarin::testing;
+
+TEST_F(WindowTest, OpensIdleWithVorbisChosen) {
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), u"");
+    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), u"");
+    EXPECT_TRUE(enabled(IDC_BROWSE_INPUT));
+    EXPECT_FALSE(enabled(IDC_BROWSE_OUTPUT));
+    EXPECT_FALSE(enabled(IDC_TRANSCODE));
+    EXPECT_TRUE(enabled(IDC_STOP));
+    ASSERT_EQ(combo()->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(combo()->itemText(i).toStdU16String(), kCodecTable[i].display_name);
+    }
+    EXPECT_EQ(text(IDC_AUDIO_CODEC), u"VORBIS");
+    EXPECT_EQ(text(IDC_CODEC_NOTE), kCodecTable[kCodecVorbis].note);
+    for (int id : {IDC_PROGRESS, IDC_FPS_TEXT, IDC_TIME_LEFT}) {
+        EXPECT_FALSE(visible(id)) << id;
+    }
+    EXPECT_EQ(text(IDC_FPS_TEXT), u"");
+    EXPECT_EQ(text(IDC_TIME_LEFT), u"");
+    EXPECT_FALSE(dlg().isBusy());
+    EXPECT_EQ(m_window.minimumSize(), m_window.maximumSize());
+    EXPECT_FALSE(m_window.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(WindowTest, TabsThroughTheControlsInTemplateOrder) {
+    const int order[] = {IDC_INPUT_VIDEO, IDC_OUTPUT_VIDEO, IDC_BROWSE_INPUT, IDC_BROWSE_OUTPUT,
+                         IDC_AUDIO_CODEC, IDC_STOP,         IDC_TRANSCODE};
+    QWidget* widget = m_window.widget(order[0]);
+    for (int next : {order[1], order[2], order[3], order[4], order[5], order[6]}) {
+        do {
+            widget = widget->nextInFocusChain();
+        } while (widget->focusPolicy() == Qt::NoFocus);
+        EXPECT_EQ(widget, m_window.widget(next));
+    }
+}
+
+TEST_F(WindowTest, ShowsTheNoteOfTheChosenCodec) {
+    for (int i = 0; i < 4; ++i) {
+        combo()->setCurrentIndex(i);
+        Q_EMIT combo()->activated(i);
+        EXPECT_EQ(text(IDC_CODEC_NOTE), kCodecTable[i].note);
+    }
+    combo()->setCurrentIndex(-1);
+    Q_EMIT combo()->activated(-1);
+    EXPECT_EQ(text(IDC_CODEC_NOTE), u"");
+}
+
+TEST_F(WindowTest, TheWindowMenuEndsWithAbout) {
+    std::unique_ptr<QMenu> menu(m_window.createSystemMenu(nullptr));
+    const auto actions = menu->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+    EXPECT_EQ(actions.last()->text(), QStringLiteral("&About Tessarin..."));
+    actions.last()->trigger();
+    EXPECT_EQ(prompts.aboutBoxes, 1);
+    dlg().OnSysCommand(0x0013, 0);  // the low four bits do not count
+    EXPECT_EQ(prompts.aboutBoxes, 2);
+    dlg().OnSysCommand(0xF020, 0);
+    EXPECT_EQ(prompts.aboutBoxes, 2);
+}
+
+TEST_F(WindowTest, AnInputProposesTheOutputAndTheCodec) {
+    struct Case {
+        std::u16string input;
+        std::u16string output;
+        int codec;
+    };
+    const Case cases[] = {
+        {u"/videos/movie.mkv", u"/videos/[Mirelo]movie.mkv", kCodecVorbis},
+        {u"/videos/movie.VOB", u"/videos/[Mirelo]movie.VOB", kCodecMp2},
+        {u"/videos/movie.Avi", u"/videos/[Mirelo]movie.Avi", kCodecVorbis},
+        {u"/v/Trip One.ts", u"/v/[Mirelo]Trip One.ts", kCodecAac},
+        {u"/v/a.mp4", u"/v/[Mirelo]a.mp4", kCodecAac},
+        {u"/v/a.mov", u"/v/[Mirelo]a.mov", kCodecAac},
+        {u"/v/a.m4v", u"/v/[Mirelo]a.m4v", kCodecAac},
+        {u"/v/a.flv", u"/v/[Mirelo]a.flv", kCodecAac},
+        {u"/v/movie", u"/v/[Mirelo]movie", kCodecAac},
+        {u"/a.b/movie", u"/a.b/[Mirelo]movie", kCodecAac},
+        {u"/Ünï/映画.mkv", u"/Ünï/[Mirelo]映画.mkv", kCodecVorbis},
+    };
+    for (const Case& c : cases) {
+        chooseInput(c.input);
+        EXPECT_EQ(text(IDC_INPUT_VIDEO), c.input);
+        EXPECT_EQ(text(IDC_OUTPUT_VIDEO), c.output);
+        EXPECT_EQ(combo()->currentIndex(), c.codec) << utf8_from_utf16(c.input);
+        EXPECT_EQ(text(IDC_CODEC_NOTE), kCodecTable[c.codec].note);
+        EXPECT_TRUE(enabled(IDC_BROWSE_OUTPUT));
+        EXPECT_TRUE(enabled(IDC_TRANSCODE));
+    }
+    EXPECT_EQ(prompts.filters.front(), kInputFilter);
+}
+
+TEST_F(WindowTest, AnOutputKeepsTheInputsExtension) {
+    struct Case {
+        std::u16string input;
+        std::u16string chosen;
+        std::u16string output;
+    };
+    const Case cases[] = {
+        {u"/in/movie.mkv", u"/out/film.mp4", u"/out/film.mkv"},
+        {u"/in/movie.mkv", u"/out/film.MKV", u"/out/film.MKV"},
+        {u"/in/movie.mkv", u"/out/film", u"/out/film.mkv"},
+        {u"/in/movie.MKV", u"/out/film.mp4", u"/out/film.MKV"},
+        {u"/in/movie", u"/out/film.mp4", u"/out/film."},
+    };
+    for (const Case& c : cases) {
+        chooseInput(c.input);
+        combo()->setCurrentIndex(kCodecFlac);
+        chooseOutput(c.chosen);
+        EXPECT_EQ(text(IDC_OUTPUT_VIDEO), c.output);
+        EXPECT_EQ(combo()->currentIndex(), kCodecFlac);
+    }
+    EXPECT_EQ(prompts.filters.back(), kOutputFilter);
+}
+
+TEST_F(WindowTest, CancelledDialogsChangeNothing) {
+    dlg().OnBrowseInput();
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), u"");
+    EXPECT_FALSE(enabled(IDC_TRANSCODE));
+    chooseInput(u"/in/movie.vob");
+    dlg().OnBrowseOutput();
+    dlg().OnBrowseInput();
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), u"/in/movie.vob");
+    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), u"/in/[Mirelo]movie.vob");
+    EXPECT_EQ(combo()->currentIndex(), kCodecMp2);
+}
+
+TEST_F(WindowTest, EnterAndEscapeEndTheIdleWindow) {
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(m_window.widget(IDC_INPUT_VIDEO), &enter);
+    EXPECT_EQ(m_window.result(), IDOK);
+    m_window.setResult(0);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(m_window.widget(IDC_AUDIO_CODEC), &escape);
+    EXPECT_EQ(m_window.result(), IDCANCEL);
+    m_window.setResult(0);
+    dlg().OnStop();
+    EXPECT_EQ(m_window.result(), IDCANCEL);
+}
+
+// Transcode's checks of the output path, with a fake transcoder that
+// ends at once, since only whether a job starts matters here.
+class OutputCheckTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        set_transcoder_path(utf16_from_utf8(TESSARIN_FAKE_TRANSCODER));
+        setenv("FAKE_TRANSCODER_STEPS", "exit|3", 1);
+        m_folder = make_temp_folder("out");
+        m_input = m_folder + "/movie.mkv";
+        std::ofstream(m_input) << "movie";
+        chooseInput(utf16_from_utf8(m_input));
+    }
+    void TearDown() override {
+        if (!messages.empty())
+            pumpUntil([this] { return finished(); });
+        unsetenv("FAKE_TRANSCODER_STEPS");
+    }
+    void transcodeTo(const std::string& output) {
+        m_window.control(IDC_OUTPUT_VIDEO)->setText(utf16_from_utf8(output));
+        dlg().OnTranscode();
+        QApplication::processEvents();
+    }
+    bool started() const { return !messages.empty() && messages.front() == WM_JOB_STARTED; }
+    std::u16string lastMessage() const {
+        return prompts.messages.empty() ? u"" : prompts.messages.back().text;
+    }
+    static std::string contents(const std::string& path) {
+        std::ifstream file(path);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    std::string m_folder;
+    std::string m_input;
+};
+
+TEST_F(OutputCheckTest, AFreePathGetsAnEmptyFileAndAJob) {
+    const std::string output = m_folder + "/new.mkv";
+    transcodeTo(output);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(output));
+    EXPECT_TRUE(started());
+}
+
+TEST_F(OutputCheckTest, AnExistingFileIsReplacedOnlyOnYes) {
+    const std::string output = m_folder + "/old file.mkv";
+    std::ofstream(output) << "keep me";
+    prompts.answers = {IDNO};
+    transcodeTo(output);
+    EXPECT_EQ(lastMessage(), u"old file.mkv exists. Do you want to overwrite?");
+    EXPECT_EQ(prompts.messages.back().kind, MessageBoxKind::YesNo);
+    EXPECT_EQ(contents(output), "keep me");
+    EXPECT_FALSE(started());
+
+    prompts.answers = {IDYES};
+    transcodeTo(output);
+    EXPECT_EQ(contents(output), "");
+    EXPECT_TRUE(started());
+}
+
+TEST_F(OutputCheckTest, PathsThatCannotBeWrittenStartNothing) {
+    const std::string folder_output = m_folder + "/folder.mkv";
+    std::filesystem::create_directory(folder_output);
+    prompts.answers = {IDYES};
+    transcodeTo(folder_output);
+    EXPECT_EQ(lastMessage(), u"Cannot overwrite folder.mkv. Please check file permission.");
+    EXPECT_TRUE(std::filesystem::is_directory(folder_output));
+
+    transcodeTo(m_folder + "/missing folder/out.mkv");
+    EXPECT_EQ(lastMessage(), u"Cannot create output file. Please check write permission.");
+    transcodeTo("");
+    EXPECT_EQ(lastMessage(), u"Cannot create output file. Please check write permission.");
+    EXPECT_FALSE(started());
+}
+
+TEST_F(OutputCheckTest, TheInputItselfIsNeverTheOutput) {
+    const std::string symlink_path = m_folder + "/link.mkv";
+    const std::string hardlink_path = m_folder + "/hard.mkv";
+    ASSERT_EQ(symlink(m_input.c_str(), symlink_path.c_str()), 0);
+    ASSERT_EQ(link(m_input.c_str(), hardlink_path.c_str()), 0);
+    for (const std::string& output : {m_input, symlink_path, hardlink_path}) {
+        prompts.answers = {IDYES};
+        transcodeTo(output);
+        EXPECT_EQ(lastMessage(),
+                  u"The output video cannot be the input video. Please choose another output "
+                  u"path.");
+        EXPECT_EQ(prompts.messages.back().kind, MessageBoxKind::Ok);
+    }
+    EXPECT_EQ(contents(m_input), "movie");
+    EXPECT_FALSE(started());
+}
+
+}  // namespace
+}  // namespace tessarin
