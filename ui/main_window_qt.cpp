@@ -1,5 +1,7 @@
 #include "main_window_qt.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -10,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "dialog_units.h"
 #include "qt_controls.h"
 #include "resource_ids.h"
 
@@ -84,7 +87,7 @@ void TessarinWindow::buildControls() {
     // Dialog units: a quarter of the average character width, an eighth of
     // the character height of the dialog's font.
     const QFontMetrics metrics(font());
-    const int unit_x = metrics.averageCharWidth();
+    const int unit_x = dialog_base_unit_x(metrics);
     const int unit_y = metrics.height();
     auto to_pixels = [&](int x, int y, int width, int height) {
         return QRect(x * unit_x / 4, y * unit_y / 8, width * unit_x / 4, height * unit_y / 8);
@@ -128,7 +131,13 @@ void TessarinWindow::buildControls() {
                 break;
             }
         }
-        widget->setGeometry(to_pixels(item.x, item.y, item.width, item.height));
+        QRect geometry = to_pixels(item.x, item.y, item.width, item.height);
+        if (item.kind == TemplateItem::Static && item.id < 0) {
+            // The template was measured for a narrower font; a fixed text
+            // may grow into the gap after it rather than be clipped.
+            geometry.setWidth(std::max(geometry.width(), widget->sizeHint().width()));
+        }
+        widget->setGeometry(geometry);
         widget->setEnabled(!item.disabled);
         if (item.id >= 0) {
             m_widgets[item.id] = widget;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "about_dlg.h"
+#include "dialog_units.h"
 #include "file_filter.h"
 #include "qt_controls.h"
 #include "resource_ids.h"
@@ -80,7 +81,7 @@ void QtPrompts::runAboutBox() {
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
     const QFontMetrics metrics(about.font());
-    const int x = metrics.averageCharWidth();
+    const int x = dialog_base_unit_x(metrics);
     const int y = metrics.height();
     auto place = [&](QWidget* widget, int left, int top, int width, int height) {
         widget->setGeometry(left * x / 4, top * y / 8, width * x / 4, height * y / 8);
