@@ -10,6 +10,7 @@
 #include "qt_prompts.h"
 #include "tessarin_app.h"
 #include "transcoder_location.h"
+#include "transcoder_path.h"
 
 namespace tessarin {
 namespace {
@@ -43,7 +44,8 @@ public:
         if (qEnvironmentVariableIsSet("TESSARIN_EXIT_AFTER_SHOW")) {
             // Proves an unattended start got as far as the window.
             QTimer::singleShot(0, &window, [&window] {
-                std::printf("window shown\n");
+                std::printf("window shown, transcoder %s\n",
+                            to_qstring(get_transcoder_path()).toUtf8().constData());
                 std::fflush(stdout);
                 window.endDialog(0);
             });
