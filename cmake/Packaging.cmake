@@ -1,0 +1,34 @@
+# Debian package through CPack: cpack --config <build>/CPackConfig.cmake
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tessarin)
+set(CPACK_PACKAGE_VENDOR "The Tessarin developers")
+set(CPACK_PACKAGE_CONTACT "The Tessarin developers <tessarin@users.noreply.github.com>")
+# CPack would drop the fourth version component otherwise.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Make movies with AC3 audio playable on the Mirelo player")
+# One string per line of the package's long description.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Tessarin re-encodes only the AC3 audio of a movie file to FLAC, AAC,"
+    "Vorbis or MP2 and copies every other stream unchanged, so that the"
+    "Mirelo mobile player can play it. The conversion is done by FFmpeg;"
+    "one small window shows its progress.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tessarin.github.io/")
+# The Qt and C++ runtime come from dpkg-shlibdeps; ffmpeg is run, not linked.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg")
+
+# The package's bin/ffmpeg link points at the transcoder found here; the
+# ffmpeg package puts it in /usr/bin.
+if(NOT TESSARIN_SYSTEM_FFMPEG STREQUAL "/usr/bin/ffmpeg")
+    message(WARNING "TESSARIN_SYSTEM_FFMPEG is ${TESSARIN_SYSTEM_FFMPEG}; "
+        "a package built now links to it instead of /usr/bin/ffmpeg.")
+endif()
+
+include(CPack)

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix, checks the layout and runs the
+# installed program with and without its ffmpeg link.
+# Usage: install_test.sh <build dir>
+set -euo pipefail
+
+build=$(cd "${1:?usage: install_test.sh <build dir>}" && pwd)
+src=$(cd "$(dirname "$0")/../.." && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+id=io.github.tessarin.Tessarin
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
+    cat "$tmp/install.log" >&2
+    echo "FAIL: cmake --install" >&2
+    exit 1
+fi
+
+ffmpeg=$(sed -n 's/^TESSARIN_SYSTEM_FFMPEG:FILEPATH=//p' "$build/CMakeCache.txt")
+[ -n "$ffmpeg" ] || fail "TESSARIN_SYSTEM_FFMPEG not in the cache"
+
+exe=$prefix/lib/tessarin/tessarin
+if [ -f "$exe" ] && [ ! -L "$exe" ] && [ -x "$exe" ] &&
+    [ "$(head -c4 "$exe" | od -An -c | tr -d ' ')" = '177ELF' ]; then :; else
+    fail "$exe is not an executable ELF file"
+fi
+
+link=$prefix/lib/tessarin/bin/ffmpeg
+{ [ -L "$link" ] && [ "$(readlink "$link")" = "$ffmpeg" ]; } ||
+    fail "lib/tessarin/bin/ffmpeg is not a link to $ffmpeg"
+"$link" -hide_banner -version >/dev/null 2>&1 || fail "lib/tessarin/bin/ffmpeg does not run"
+
+launcher=$prefix/bin/tessarin
+{ [ -L "$launcher" ] && [ "$(readlink "$launcher")" = ../lib/tessarin/tessarin ]; } ||
+    fail "bin/tessarin is not the relative link ../lib/tessarin/tessarin"
+[ "$(realpath "$launcher")" = "$(realpath "$exe")" ] || fail "bin/tessarin does not reach $exe"
+
+for f in "$link" "$launcher"; do
+    grep -qxF "$f" "$build/install_manifest.txt" || fail "install_manifest.txt lacks $f"
+done
+
+# Installed data must be the checked-in files under their new names.
+same() { cmp -s "$src/$1" "$prefix/$2" || fail "$2 is missing or differs from $1"; }
+same res/$id.desktop share/applications/$id.desktop
+same res/$id.metainfo.xml share/metainfo/$id.metainfo.xml
+for s in 16 32 48 256; do
+    same res/icons/tessarin-$s.png share/icons/hicolor/${s}x$s/apps/$id.png
+done
+same res/icons/tessarin.svg share/icons/hicolor/scalable/apps/$id.svg
+
+desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
+    fail "appstreamcli validate"
+
+# Staged installs must write below DESTDIR only.
+outside=/tessarin-destdir-check-$$
+if DESTDIR=$tmp/stage cmake --install "$build" --prefix "$outside" >"$tmp/stage.log" 2>&1; then
+    { [ "$(readlink "$tmp/stage$outside/lib/tessarin/bin/ffmpeg")" = "$ffmpeg" ] &&
+        [ -L "$tmp/stage$outside/bin/tessarin" ]; } || fail "DESTDIR install lacks the links"
+    [ ! -e "$outside" ] || fail "DESTDIR install wrote to $outside"
+else
+    cat "$tmp/stage.log" >&2
+    fail "DESTDIR install"
+fi
+
+# Run from elsewhere so nothing is found relative to the working directory.
+run() {
+    (cd "$tmp" && QT_QPA_PLATFORM=offscreen TESSARIN_EXIT_AFTER_SHOW=1 TESSARIN_AUTO_ANSWER=1 \
+        timeout 120 "$launcher" >"$tmp/out" 2>"$tmp/err")
+}
+
+rc=0; run || rc=$?
+if [ "$rc" -ne 0 ] || ! grep -qF 'window shown' "$tmp/out"; then
+    fail "installed tessarin: exit $rc, expected 0 and 'window shown'"
+    cat "$tmp/out" "$tmp/err" >&2
+fi
+
+rm "$link"
+fatal=$'Fatal error. \nCannot find ffmpeg. Please re-install Tessarin.'
+rc=0; run || rc=$?
+if [ "$rc" -ne 1 ] || [[ "$(cat "$tmp/err")" != *"$fatal"* ]] || grep -qF 'window shown' "$tmp/out"; then
+    fail "tessarin without bin/ffmpeg: exit $rc, expected 1 and the fatal message on stderr"
+    cat "$tmp/out" "$tmp/err" >&2
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install layout: all checks passed"
