@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
             close(1);
             close(2);
         } else if (step == "signal") {
+            // Sanitizers catch some signals; the default action is what we want.
+            std::signal(std::atoi(value), SIG_DFL);
             raise(std::atoi(value));
             ++i;
         } else if (step == "pidfile") {
