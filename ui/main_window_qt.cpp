@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -11,6 +14,9 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdint>
 
 #include "dialog_units.h"
 #include "qt_controls.h"
@@ -63,10 +69,21 @@ TessarinWindow::TessarinWindow(Prompts* prompts)
                            Qt::WindowCloseButtonHint),
       m_ownPrompts(prompts ? nullptr : std::make_unique<QtPrompts>(this)),
       m_prompts(prompts ? prompts : m_ownPrompts.get()),
+      m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       m_queue([this] {
-          QMetaObject::invokeMethod(
-              this, [this] { m_queue.runPending(); }, Qt::QueuedConnection);
+          // A bare eventfd wakes the window's thread without handing any
+          // object across threads; the queue's own lock carries the tasks.
+          const std::uint64_t one = 1;
+          while (write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+          }
       }) {
+    auto* notifier = new QSocketNotifier(m_wakeFd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        std::uint64_t count = 0;
+        while (read(m_wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+        }
+        m_queue.runPending();
+    });
     setWindowTitle(QStringLiteral("Tessarin"));
     QIcon icon;
     for (const int size : {16, 32, 48}) {
@@ -80,6 +97,14 @@ TessarinWindow::TessarinWindow(Prompts* prompts)
 TessarinWindow::~TessarinWindow() {
     if (m_dlg) {
         m_dlg->OnWindowEnded();
+    }
+    closeWakeFd();
+}
+
+void TessarinWindow::closeWakeFd() {
+    if (m_wakeFd >= 0) {
+        ::close(m_wakeFd);
+        m_wakeFd = -1;
     }
 }
 

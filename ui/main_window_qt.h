@@ -42,11 +42,13 @@ protected:
 
 private:
     void buildControls();
+    void closeWakeFd();
 
     std::unique_ptr<QtPrompts> m_ownPrompts;
     Prompts* m_prompts;
     std::map<int, QWidget*> m_widgets;
     std::map<int, std::unique_ptr<Control>> m_controls;
+    int m_wakeFd = -1;
     WindowQueue m_queue;
     std::unique_ptr<CTessarinDlg> m_dlg;
     bool m_ended = false;
