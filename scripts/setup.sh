@@ -3,12 +3,12 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     ffmpeg
-    xvfb xauth x11-apps imagemagick
-    dbus dbus-x11 python3-dbus python3-gi
+    xvfb xauth
+    dbus
     desktop-file-utils appstream
     locales dpkg-dev file
 )
