@@ -329,13 +329,7 @@ void CTessarinDlg::OnOK() {
     }
 }
 
-void CTessarinDlg::OnCancel() {
-    if (m_busy) {
-        OnClose();
-    } else {
-        m_frame.endDialog(IDCANCEL);
-    }
-}
+void CTessarinDlg::OnCancel() { OnClose(); }
 
 void CTessarinDlg::OnWindowEnded() {
     {

@@ -31,7 +31,7 @@ public:
     void OnBrowseOutput();
     void OnStop();
     void OnTranscode();
-    // Enter and Escape.
+    // Enter and Escape: while a job runs, both are a close request.
     void OnOK();
     void OnCancel();
 
