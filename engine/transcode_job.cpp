@@ -93,12 +93,13 @@ void* transcode_worker(void* argument) {
     }
     double percent = 0;
     double fps = 0;
+    bool output_write_failed = false;
     const PipeHandle output = launch_transcoder(job);
     char line[kLineBufferSize];
     while (read_output_line(output, line, kLineBufferSize) != 0) {
         trim_char(line, ' ');
         if (reports_output_failure(line)) {
-            job->output_write_failed = true;
+            output_write_failed = true;
         }
         apply_progress_line(job, line, percent, fps);
         *job->percent = percent;
@@ -108,7 +109,7 @@ void* transcode_worker(void* argument) {
         }
     }
     job->exit_code = process_exit_code(job);
-    if (job->exit_code == 0 && job->output_write_failed) {
+    if (job->exit_code == 0 && output_write_failed) {
         job->exit_code = kJobFailedExitCode;
     }
     return nullptr;

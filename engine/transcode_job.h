@@ -39,8 +39,6 @@ struct TranscodeJob {
     bool terminated_by_request = false;
     bool process_reaped = false;
     bool worker_started = false;
-    // Worker only: the transcoder said it could not finish writing the output.
-    bool output_write_failed = false;
 };
 
 TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command,
