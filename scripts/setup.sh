@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     ffmpeg
     xvfb xauth
+    xdotool
     dbus
     desktop-file-utils appstream
     locales dpkg-dev file

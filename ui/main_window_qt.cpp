@@ -8,6 +8,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <cstdint>
 
 #include "dialog_units.h"
+#include "given_file_qt.h"
 #include "qt_controls.h"
 #include "resource_ids.h"
 
@@ -91,6 +94,7 @@ TessarinWindow::TessarinWindow(Prompts* prompts)
     }
     setWindowIcon(icon);
     buildControls();
+    setAcceptDrops(true);
     m_dlg = std::make_unique<CTessarinDlg>(*this, *m_prompts, m_queue);
 }
 
@@ -243,6 +247,32 @@ void TessarinWindow::contextMenuEvent(QContextMenuEvent* event) {
 
 void TessarinWindow::reject() {
     m_dlg->OnCancel();
+}
+
+void TessarinWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (dropped_file(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void TessarinWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (dropped_file(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void TessarinWindow::dropEvent(QDropEvent* event) {
+    const auto file = dropped_file(event->mimeData());
+    if (!file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    m_dlg->ChooseInput(from_qstring(*file));
 }
 
 }  // namespace tessarin

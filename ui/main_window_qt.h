@@ -29,6 +29,7 @@ public:
     void endDialog(int result) override;
 
     CTessarinDlg& logic() { return *m_dlg; }
+    Prompts& prompts() { return *m_prompts; }
     WindowQueue& queue() { return m_queue; }
     QWidget* widget(int id) const;
     // The menu that stands in for the system menu.
@@ -39,6 +40,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void reject() override;
+    // One local file dropped anywhere on the window is chosen as the input.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();

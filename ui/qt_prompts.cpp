@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <cstdio>
 
 #include "about_dlg.h"
 #include "dialog_units.h"
@@ -16,22 +15,9 @@
 #include "show_in_folder.h"
 
 namespace tessarin {
-namespace {
-
-// Set for unattended runs of the installed program: boxes are printed to
-// stderr and answered with OK or No instead of waiting for a user.
-bool answer_automatically() {
-    return qEnvironmentVariableIsSet("TESSARIN_AUTO_ANSWER");
-}
-
-}  // namespace
 
 int show_message_box(QWidget* owner, std::u16string_view text, MessageBoxKind kind) {
     const bool yes_no = kind == MessageBoxKind::YesNo;
-    if (answer_automatically()) {
-        std::fprintf(stderr, "%s\n", to_qstring(text).toUtf8().constData());
-        return yes_no ? IDNO : IDOK;
-    }
     QMessageBox box(yes_no ? QMessageBox::Question : QMessageBox::Warning,
                     QCoreApplication::applicationName(), to_qstring(text),
                     yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
@@ -91,9 +77,6 @@ void QtPrompts::runAboutBox() {
     place(maker, 40, 25, 162, 8);
     place(ok, 178, 7, 50, 16);
     about.setFixedSize(235 * x / 4, 55 * y / 8);
-    if (answer_automatically()) {
-        return;
-    }
     about.exec();
 }
 

@@ -90,15 +90,19 @@ void CTessarinDlg::OnBrowseInput() {
     if (!chosen) {
         return;
     }
-    m_inputEdit->setText(*chosen);
-    std::u16string output = dir_of_path(*chosen);
+    ChooseInput(*chosen);
+}
+
+void CTessarinDlg::ChooseInput(const std::u16string& path) {
+    m_inputEdit->setText(path);
+    std::u16string output = dir_of_path(path);
     output += kNativeSeparator;
     output += kOutputPrefix;
-    output += file_name_of_path(*chosen);
+    output += file_name_of_path(path);
     m_outputEdit->setText(output);
     m_browseOutputButton->setEnabled(true);
     m_transcodeButton->setEnabled(true);
-    m_codecCombo->setCurrentIndex(default_codec_for(extension_of_path(*chosen)));
+    m_codecCombo->setCurrentIndex(default_codec_for(extension_of_path(path)));
     OnCodecChanged();
 }
 

@@ -28,6 +28,8 @@ public:
     void OnSysCommand(unsigned id, std::intptr_t parameter);
     void OnClose();
     void OnBrowseInput();
+    // Takes path as the input, as a choice in Browse for input does.
+    void ChooseInput(const std::u16string& path);
     void OnBrowseOutput();
     void OnStop();
     void OnTranscode();

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Start-up of the built program: it looks for bin/ffmpeg beside its own
-# executable, whatever the working directory.
-# Usage: start_up_test.sh TESSARIN_EXECUTABLE
+# Start-up of the program and its command line, through the tests' build of
+# the front end (boxes printed to stderr, window state printed to stdout):
+# it looks for bin/ffmpeg beside its own executable, whatever the working
+# directory, and opens a file given as its argument.
+# Usage: start_up_test.sh TEST_FRONT_END
 set -euo pipefail
 
 built=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen TESSARIN_AUTO_ANSWER=1 TESSARIN_EXIT_AFTER_SHOW=1
+export QT_QPA_PLATFORM=offscreen
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -32,4 +34,49 @@ ln -s "$work/app/tessarin" "$work/elsewhere/tessarin"
 mkdir -p "$work/elsewhere/bin/ffmpeg"
 (cd / && "$work/elsewhere/tessarin") >"$work/out" 2>"$work/err" || fail "did not start via a link"
 grep -q "window shown, transcoder $work/app/bin/ffmpeg\$" "$work/out" || fail "$(cat "$work/out")"
+
+# The command line. Each case: arguments (relative to $work/videos), the exit
+# status, and a text expected in stdout and in stderr ('-' for none expected).
+mkdir -p "$work/videos/a folder"
+touch "$work/videos/movie.VOB" "$work/videos/it's \"quoted\".mkv"
+cases=(
+    "movie.VOB|0|input: $work/videos/movie.VOB|-"
+    "./movie.VOB|0|output: $work/videos/[Mirelo]movie.VOB|-"
+    "movie.VOB|0|codec: MP2|-"
+    "it's \"quoted\".mkv|0|output: $work/videos/[Mirelo]it's \"quoted\".mkv|-"
+    "missing.mkv|0|transcode enabled: 0|missing.mkv cannot be opened. Please choose a video file."
+    "a folder|0|transcode enabled: 0|a folder cannot be opened. Please choose a video file."
+    "movie.VOB missing.mkv|2|-|Usage: tessarin [options] [FILE]"
+    "--version|0|Tessarin 1.2.0.1|-"
+    "--help|0|Usage: tessarin|-"
+    "--frobnicate|2|-|Unknown option 'frobnicate'"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r arguments expected_status expected_out expected_err <<<"$entry"
+    if [ "$arguments" = "movie.VOB missing.mkv" ]; then
+        argv=(movie.VOB missing.mkv)
+    else
+        argv=("$arguments")
+    fi
+    status=0
+    (cd "$work/videos" && "$work/app/tessarin" "${argv[@]}") >"$work/out" 2>"$work/err" ||
+        status=$?
+    [ "$status" -eq "$expected_status" ] ||
+        fail "tessarin $arguments: exit status $status, expected $expected_status: $(cat "$work/err")"
+    if [ "$expected_out" != - ]; then
+        grep -qF -- "$expected_out" "$work/out" ||
+            fail "tessarin $arguments: stdout lacks '$expected_out': $(cat "$work/out")"
+    fi
+    if [ "$expected_err" != - ]; then
+        grep -qF -- "$expected_err" "$work/err" ||
+            fail "tessarin $arguments: stderr lacks '$expected_err': $(cat "$work/err")"
+    fi
+    if [ "$expected_status" -ne 0 ] || [ "$arguments" = --version ] || [ "$arguments" = --help ]; then
+        ! grep -q "window shown" "$work/out" || fail "tessarin $arguments showed the window"
+    fi
+done
+grep -qx "Tessarin 1.2.0.1" <(cd "$work/videos" && "$work/app/tessarin" --version) ||
+    fail "--version is not the single line 'Tessarin 1.2.0.1'"
+(cd "$work/videos" && "$work/app/tessarin" missing.mkv) | grep -qx "input: " ||
+    fail "a missing file was chosen as the input"
 echo "start-up behaves"

@@ -66,24 +66,22 @@ else
     fail "DESTDIR install"
 fi
 
-# Run from elsewhere so nothing is found relative to the working directory.
-run() {
-    (cd "$tmp" && QT_QPA_PLATFORM=offscreen TESSARIN_EXIT_AFTER_SHOW=1 TESSARIN_AUTO_ANSWER=1 \
-        timeout 120 "$launcher" >"$tmp/out" 2>"$tmp/err")
-}
-
-rc=0; run || rc=$?
-if [ "$rc" -ne 0 ] || ! grep -qF 'window shown' "$tmp/out"; then
-    fail "installed tessarin: exit $rc, expected 0 and 'window shown'"
-    cat "$tmp/out" "$tmp/err" >&2
-fi
-
-rm "$link"
-fatal=$'Fatal error. \nCannot find ffmpeg. Please re-install Tessarin.'
-rc=0; run || rc=$?
-if [ "$rc" -ne 1 ] || [[ "$(cat "$tmp/err")" != *"$fatal"* ]] || grep -qF 'window shown' "$tmp/out"; then
-    fail "tessarin without bin/ffmpeg: exit $rc, expected 1 and the fatal message on stderr"
-    cat "$tmp/out" "$tmp/err" >&2
+# The installed program, run from elsewhere so nothing is found relative to
+# the working directory, under a real X server and answered by keys: it obeys
+# none of the variables a test build would.
+source "$src/tests/app/x_session.sh"
+trap 'stop_x_session; rm -rf "$tmp"' EXIT
+work=$tmp/run
+mkdir -p "$work"
+for name in TESSARIN_AUTO_ANSWER TESSARIN_EXIT_AFTER_SHOW; do
+    ! grep -qaF "$name" "$exe" || fail "the installed program holds $name"
+done
+if start_x_session; then
+    expect_window_until_closed "$launcher" || fail "installed tessarin"
+    rm "$link"
+    expect_fatal_box "$launcher" || fail "tessarin without bin/ffmpeg"
+else
+    fail "no X server for the installed program"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

@@ -44,6 +44,11 @@ fi
 dpkg-deb -c "$deb" | grep -F ' ./usr/lib/tessarin/tessarin' | grep -q '^-rwxr-xr-x' ||
     fail "./usr/lib/tessarin/tessarin is not mode 755"
 
+dpkg-deb -x "$deb" "$tmp/root"
+for name in TESSARIN_AUTO_ANSWER TESSARIN_EXIT_AFTER_SHOW; do
+    ! grep -qaF "$name" "$tmp/root/usr/lib/tessarin/tessarin" || fail "the packaged program holds $name"
+done
+
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tessarin ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), expected $version"
