@@ -10,6 +10,7 @@
 #include "fatal_launch.h"
 #include "given_file_qt.h"
 #include "main_window_qt.h"
+#include "process.h"
 #include "program_arguments_qt.h"
 #include "qt_controls.h"
 #include "qt_prompts.h"
@@ -88,6 +89,8 @@ private:
 }  // namespace
 
 int run_front_end(int argc, char** argv, const FrontEndOptions& options) {
+    // Before QApplication starts any thread.
+    prepare_for_child_processes();
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
     const ProgramArguments arguments = parse_program_arguments(QApplication::arguments());
