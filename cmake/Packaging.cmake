@@ -23,6 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tessarin.github.io/")
 # The Qt and C++ runtime come from dpkg-shlibdeps; ffmpeg is run, not linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg")
+# The desktop database learns the movie types the desktop entry opens.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    "${CMAKE_CURRENT_LIST_DIR}/debian/postinst;${CMAKE_CURRENT_LIST_DIR}/debian/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # The package's bin/ffmpeg link points at the transcoder found here; the
 # ffmpeg package puts it in /usr/bin.

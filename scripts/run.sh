@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release
-cmake --build --preset release -j"$(nproc)"
+# Only the program: the tests and benchmarks wait for scripts/test.sh.
+cmake --build --preset release -j"$(nproc)" --target tessarin
 exec build/release/tessarin

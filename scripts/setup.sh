@@ -11,6 +11,7 @@ packages=(
     xdotool
     dbus
     desktop-file-utils appstream
+    man-db
     locales dpkg-dev file
 )
 

@@ -51,7 +51,14 @@ for s in 16 32 48 256; do
 done
 same res/icons/tessarin.svg share/icons/hicolor/scalable/apps/$id.svg
 
+zcat "$prefix/share/man/man1/tessarin.1.gz" 2>/dev/null | cmp -s - "$src/res/tessarin.1" ||
+    fail "share/man/man1/tessarin.1.gz is missing or differs from res/tessarin.1"
+man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -l "$prefix/share/man/man1/tessarin.1.gz" 2>&1 >/dev/null) ||
+    fail "man cannot show tessarin.1"
+[ -z "$man_warnings" ] || fail "tessarin.1: $man_warnings"
+
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
+grep -qx 'Exec=tessarin %f' "$prefix/share/applications/$id.desktop" || fail "Exec does not take a file"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
     fail "appstreamcli validate"
 

@@ -37,6 +37,7 @@ for s in 16x16 32x32 48x48 256x256; do
     has "- ./usr/share/icons/hicolor/$s/apps/$id.png"
 done
 has "- ./usr/share/icons/hicolor/scalable/apps/$id.svg"
+has "- ./usr/share/man/man1/tessarin.1.gz"
 if grep -v '^[-ld] \./usr/' "$tmp/contents" | grep -q .; then
     fail "entries outside ./usr:"
     grep -v '^[-ld] \./usr/' "$tmp/contents" >&2
@@ -47,6 +48,13 @@ dpkg-deb -c "$deb" | grep -F ' ./usr/lib/tessarin/tessarin' | grep -q '^-rwxr-xr
 dpkg-deb -x "$deb" "$tmp/root"
 for name in TESSARIN_AUTO_ANSWER TESSARIN_EXIT_AFTER_SHOW; do
     ! grep -qaF "$name" "$tmp/root/usr/lib/tessarin/tessarin" || fail "the packaged program holds $name"
+done
+
+dpkg-deb -e "$deb" "$tmp/control"
+for script in postinst postrm; do
+    [ -x "$tmp/control/$script" ] || fail "the package has no $script"
+    grep -q 'update-desktop-database' "$tmp/control/$script" 2>/dev/null ||
+        fail "$script does not update the desktop database"
 done
 
 field() { dpkg-deb -f "$deb" "$1"; }
