@@ -6,4 +6,4 @@ bash scripts/setup.sh
 cmake --preset release
 # Only the program: the tests and benchmarks wait for scripts/test.sh.
 cmake --build --preset release -j"$(nproc)" --target tessarin
-exec build/release/tessarin
+exec build/release/tessarin "$@"
