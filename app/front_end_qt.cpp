@@ -9,6 +9,7 @@
 
 #include "fatal_launch.h"
 #include "given_file_qt.h"
+#include "job_reports_qt.h"
 #include "main_window_qt.h"
 #include "process.h"
 #include "program_arguments_qt.h"
@@ -65,7 +66,10 @@ public:
     [[noreturn]] void exitProcess(int status) override { std::_Exit(status); }
 
     int runMainWindow() override {
-        TessarinWindow window(m_options.prompts);
+        DesktopJobReports reports;
+        TessarinWindow window(&reports);
+        QtPrompts qt_prompts(&window);
+        reports.attach(window, m_options.prompts ? *m_options.prompts : qt_prompts);
         g_window = &window;
         QuitSignals quit([&window] { end_on_signal(window); });
         if (m_file) {
