@@ -23,6 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tessarin.github.io/")
 # The Qt and C++ runtime come from dpkg-shlibdeps; ffmpeg is run, not linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg")
+# Qt hands its file dialogs to the desktop's own chooser through these
+# platform themes (GNOME-like desktops pick the GTK one by themselves; the
+# portal one serves sandboxes and QT_QPA_PLATFORMTHEME=xdgdesktopportal).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-gtk-platformtheme | qt6-xdgdesktopportal-platformtheme")
 # The desktop database learns the movie types the desktop entry opens.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${CMAKE_CURRENT_LIST_DIR}/debian/postinst;${CMAKE_CURRENT_LIST_DIR}/debian/postrm")

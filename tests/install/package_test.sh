@@ -64,6 +64,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 [[ ", $depends," =~ ,\ ffmpeg[\ ,] ]] || fail "Depends lacks ffmpeg: $depends"
 [[ "$depends" == *libqt6widgets6* ]] || fail "Depends lacks the Qt 6 libraries: $depends"
+recommends=$(field Recommends)
+[[ "$recommends" == *qt6-gtk-platformtheme* && "$recommends" == *qt6-xdgdesktopportal-platformtheme* ]] ||
+    fail "Recommends lacks the desktop choosers' platform themes: $recommends"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package: all checks passed"
