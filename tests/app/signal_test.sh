@@ -67,7 +67,8 @@ for signal in "$@"; do
         fail "SIG$signal: the transcoder's process group outlived the program"
     fi
     transcoder=
-    status=$(wait_for_exit "$program_pid") || fail "SIG$signal: the program did not end"
+    wait_for_exit "$program_pid" || fail "SIG$signal: the program did not end"
+    status=$exit_status
     program_pid=
     if [ "$signal" = KILL ]; then
         [ "$status" -eq $((128 + 9)) ] || fail "SIGKILL: exit status $status"

@@ -70,15 +70,14 @@ type_keys() {
     xdotool key --delay 50 "$@"
 }
 
-# Waits for process PID to end and prints its exit status; fails after a
-# long wait.
+# Waits for our child PID to end and sets exit_status; fails after a long
+# wait. Not in a $(...) subshell: only this shell can reap the child.
 wait_for_exit() {
-    local pid=$1 i status
+    local pid=$1 i
     for ((i = 0; i < 600; i++)); do
         if ! kill -0 "$pid" 2>/dev/null; then
-            status=0
-            wait "$pid" || status=$?
-            echo "$status"
+            exit_status=0
+            wait "$pid" || exit_status=$?
             return 0
         fi
         sleep 0.1
@@ -97,7 +96,7 @@ start_program() {
 # it would obey: its window appears and stays until a user closes it; it
 # prints nothing. Fails with a message.
 expect_window_until_closed() {
-    local window status
+    local window
     start_program env TESSARIN_AUTO_ANSWER=1 TESSARIN_EXIT_AFTER_SHOW=1 "$@"
     window=$(wait_for_window "$program_pid" Tessarin) || {
         echo "FAIL: $1 showed no window: $(cat "$work/err")" >&2
@@ -105,8 +104,8 @@ expect_window_until_closed() {
     }
     kill -0 "$program_pid" || { echo "FAIL: $1 ended on its own" >&2; return 1; }
     type_keys "$window" Escape
-    status=$(wait_for_exit "$program_pid") || { echo "FAIL: Escape did not close $1" >&2; return 1; }
-    [ "$status" -eq 0 ] || { echo "FAIL: $1 ended with status $status" >&2; return 1; }
+    wait_for_exit "$program_pid" || { echo "FAIL: Escape did not close $1" >&2; return 1; }
+    [ "$exit_status" -eq 0 ] || { echo "FAIL: $1 ended with status $exit_status" >&2; return 1; }
     if [ -s "$work/out" ]; then
         echo "FAIL: $1 printed: $(cat "$work/out")" >&2
         return 1
@@ -116,7 +115,7 @@ expect_window_until_closed() {
 # The real program without its transcoder, with the same variables: the fatal
 # message is a box the user answers, then status 1 and no window.
 expect_fatal_box() {
-    local box status
+    local box
     start_program env TESSARIN_AUTO_ANSWER=1 TESSARIN_EXIT_AFTER_SHOW=1 "$@"
     box=$(wait_for_window "$program_pid" "$(basename "$1")") || {
         echo "FAIL: $1 without a transcoder showed no box: $(cat "$work/err")" >&2
@@ -131,6 +130,9 @@ expect_fatal_box() {
         return 1
     fi
     type_keys "$box" Return
-    status=$(wait_for_exit "$program_pid") || { echo "FAIL: the box did not close" >&2; return 1; }
-    [ "$status" -eq 1 ] || { echo "FAIL: $1 ended with status $status, expected 1" >&2; return 1; }
+    wait_for_exit "$program_pid" || { echo "FAIL: the box did not close" >&2; return 1; }
+    [ "$exit_status" -eq 1 ] || {
+        echo "FAIL: $1 ended with status $exit_status, expected 1" >&2
+        return 1
+    }
 }
