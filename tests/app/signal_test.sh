@@ -78,3 +78,18 @@ for signal in "$@"; do
     [ "$(md5sum <"$input")" = "$checksum" ] || fail "SIG$signal: the input changed"
     echo "SIG$signal: transcoder gone, exit status $status, input untouched"
 done
+
+# With a question open (the output of the last run exists) the signal ends
+# the question and the window alike.
+if [ "$*" != KILL ]; then
+    start_program "$program" "$input"
+    window=$(wait_for_window "$program_pid" Tessarin) || fail "no window: $(cat "$work/err")"
+    type_keys "$window" Tab Tab Tab Tab Tab Tab space
+    wait_for_window "$program_pid" "$(basename "$program")" >/dev/null ||
+        fail "no overwrite question"
+    kill -TERM "$program_pid"
+    wait_for_exit "$program_pid" || fail "SIGTERM did not end the program during a question"
+    [ "$exit_status" -eq 0 ] || fail "SIGTERM during a question: exit status $exit_status"
+    program_pid=
+    echo "SIGTERM during a question: exit status 0"
+fi

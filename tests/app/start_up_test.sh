@@ -75,6 +75,10 @@ for entry in "${cases[@]}"; do
         ! grep -q "window shown" "$work/out" || fail "tessarin $arguments showed the window"
     fi
 done
+# Qt's own options are Qt's, not unknown ones.
+(cd "$work/videos" && "$work/app/tessarin" -platform offscreen movie.VOB) >"$work/out" 2>"$work/err" ||
+    fail "Qt's -platform option was refused: $(cat "$work/err")"
+grep -qF "input: $work/videos/movie.VOB" "$work/out" || fail "with -platform: $(cat "$work/out")"
 grep -qx "Tessarin 1.2.0.1" <(cd "$work/videos" && "$work/app/tessarin" --version) ||
     fail "--version is not the single line 'Tessarin 1.2.0.1'"
 (cd "$work/videos" && "$work/app/tessarin" missing.mkv) | grep -qx "input: " ||
