@@ -31,7 +31,8 @@ ProgramArguments parse_program_arguments(const QStringList& arguments) {
         result.standardError = QStringLiteral("%1: %2\n").arg(program, parser.errorText()) + usage;
         return result;
     }
-    if (parser.isSet(help)) {
+    // --help-all comes with the help option; Qt's own options are in the manual page.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         result.start = false;
         // Qt names the program by its whole path; the usage line reads better without.
         result.standardOutput = parser.helpText();

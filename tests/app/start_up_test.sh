@@ -49,6 +49,7 @@ cases=(
     "movie.VOB missing.mkv|2|-|Usage: tessarin [options] [FILE]"
     "--version|0|Tessarin 1.2.0.1|-"
     "--help|0|Usage: tessarin|-"
+    "--help-all|0|Usage: tessarin|-"
     "--frobnicate|2|-|Unknown option 'frobnicate'"
 )
 for entry in "${cases[@]}"; do
@@ -71,7 +72,7 @@ for entry in "${cases[@]}"; do
         grep -qF -- "$expected_err" "$work/err" ||
             fail "tessarin $arguments: stderr lacks '$expected_err': $(cat "$work/err")"
     fi
-    if [ "$expected_status" -ne 0 ] || [ "$arguments" = --version ] || [ "$arguments" = --help ]; then
+    if [ "$expected_status" -ne 0 ] || [[ "$arguments" == --* ]]; then
         ! grep -q "window shown" "$work/out" || fail "tessarin $arguments showed the window"
     fi
 done
