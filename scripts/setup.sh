@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     ffmpeg
     xvfb xauth
-    xdotool
+    xdotool procps
     dbus
     desktop-file-utils appstream
     man-db
