@@ -8,10 +8,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     ffmpeg
     xvfb xauth
-    xdotool procps
+    xdotool procps man-db
     dbus
     desktop-file-utils appstream
-    man-db
     locales dpkg-dev file
 )
 
