@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -88,6 +89,22 @@ TEST_F(GivenFileTest, OtherDropsAreRefusedAndChangeNothing) {
     QMimeData text_only;
     text_only.setText(QString::fromStdString(path("movie.VOB")));
     EXPECT_FALSE(dropped_file(&text_only));
+}
+
+TEST_F(GivenFileTest, ADropDuringARunChangesThePathsAsBrowseWould) {
+    set_transcoder_path(utf16_from_utf8(TESSARIN_FAKE_TRANSCODER));
+    setenv("FAKE_TRANSCODER_STEPS", "out|frame=  1 fps= 12 time=00:00:01.00\r|hang", 1);
+    ASSERT_TRUE(drop({file(path("second.mkv"))}));
+    dlg().OnTranscode();
+    pumpUntil([this] { return dlg().isBusy(); });
+    EXPECT_TRUE(drop({file(path("movie.VOB"))}));
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), utf16_from_utf8(path("movie.VOB")));
+    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), utf16_from_utf8(path("[Mirelo]movie.VOB")));
+    EXPECT_TRUE(dlg().isBusy());
+    dlg().OnStop();
+    pumpUntil([this] { return finished(); });
+    unsetenv("FAKE_TRANSCODER_STEPS");
+    EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(GivenFileTest, AGivenPathThatNamesNoFileIsReportedAndChangesNothing) {
