@@ -66,10 +66,9 @@ public:
     [[noreturn]] void exitProcess(int status) override { std::_Exit(status); }
 
     int runMainWindow() override {
+        TessarinWindow window(m_options.prompts);
         DesktopJobReports reports;
-        TessarinWindow window(&reports);
-        QtPrompts qt_prompts(&window);
-        reports.attach(window, m_options.prompts ? *m_options.prompts : qt_prompts);
+        reports.attach(window);
         g_window = &window;
         QuitSignals quit([&window] { end_on_signal(window); });
         if (m_file) {

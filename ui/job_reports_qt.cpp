@@ -5,6 +5,7 @@
 #include <QProgressBar>
 
 #include "desktop_bus_qt.h"
+#include "exit_code.h"
 #include "main_window_qt.h"
 #include "qt_controls.h"
 #include "resource_ids.h"
@@ -24,9 +25,8 @@ DesktopJobReports::~DesktopJobReports() {
     }
 }
 
-void DesktopJobReports::attach(TessarinWindow& window, Prompts& prompts) {
+void DesktopJobReports::attach(TessarinWindow& window) {
     m_window = &window;
-    m_prompts = &prompts;
     window.logic().setMessageObserver([this](unsigned message) { onMessage(message); });
     auto* bar = static_cast<QProgressBar*>(window.widget(IDC_PROGRESS));
     connect(bar, &QProgressBar::valueChanged, this, [this](int position) { onProgress(position); });
@@ -45,10 +45,9 @@ void DesktopJobReports::onMessage(unsigned message) {
         m_pendingUpdate.stop();
         // The bar is filled as the run ends, whatever the outcome.
         send_launcher_progress(1.0, false);
-        m_finishing = true;
-        m_finishedUnseen = QApplication::activeWindow() == nullptr;
-        // The handler runs right after this; a box it opens comes before this timer.
-        QTimer::singleShot(0, this, [this] { m_finishing = false; });
+        if (QApplication::activeWindow() == nullptr) {
+            notifyOutcome();
+        }
     }
 }
 
@@ -72,35 +71,18 @@ void DesktopJobReports::sendProgress() {
     send_launcher_progress(m_progress, true);
 }
 
-int DesktopJobReports::messageBox(std::u16string_view text, MessageBoxKind kind) {
-    if (std::exchange(m_finishing, false) && m_finishedUnseen) {
-        // The window asks its completion question after a success, and shows
-        // its failure message otherwise.
-        if (kind == MessageBoxKind::YesNo) {
-            const QString output = to_qstring(m_window->control(IDC_OUTPUT_VIDEO)->text());
-            send_desktop_notification(QStringLiteral("Transcoding complete"),
-                                      QFileInfo(output).fileName());
-        } else {
-            const QString message = to_qstring(text);
-            const qsizetype line_end = message.indexOf(QLatin1Char('\n'));
-            send_desktop_notification(message.left(line_end).trimmed(),
-                                      line_end < 0 ? QString() : message.mid(line_end + 1));
-        }
+// A stopped run needs no word; the user stopped it.
+void DesktopJobReports::notifyOutcome() {
+    const std::uint32_t exit_code = m_window->logic().lastExitCode();
+    if (exit_code == 0) {
+        const QString output = to_qstring(m_window->control(IDC_OUTPUT_VIDEO)->text());
+        send_desktop_notification(QStringLiteral("Transcoding complete"),
+                                  QFileInfo(output).fileName());
+    } else if (exit_code != kStoppedExitCode) {
+        const QString message = to_qstring(kJobFailureMessage);
+        const qsizetype line_end = message.indexOf(QLatin1Char('\n'));
+        send_desktop_notification(message.left(line_end).trimmed(), message.mid(line_end + 1));
     }
-    return m_prompts->messageBox(text, kind);
-}
-
-std::optional<std::u16string> DesktopJobReports::fileDialog(FileDialogKind kind,
-                                                            std::u16string_view filter) {
-    return m_prompts->fileDialog(kind, filter);
-}
-
-void DesktopJobReports::showInFolder(std::u16string_view path) {
-    m_prompts->showInFolder(path);
-}
-
-void DesktopJobReports::runAboutBox() {
-    m_prompts->runAboutBox();
 }
 
 }  // namespace tessarin

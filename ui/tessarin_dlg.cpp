@@ -26,9 +26,6 @@ constexpr std::u16string_view kCannotCreateMessage =
 constexpr std::u16string_view kCompletionQuestion =
     u"Transcoding complete!\nPlease transfer the output video to Mirelo's Documents by "
     u"iTunes.\nDo you want to show the output video?";
-constexpr std::u16string_view kFailureMessage =
-    u"An error occurs while transcoding this video. \nPlease check the input/output path, or "
-    u"select other audio codec and try again.";
 constexpr std::u16string_view kExitQuestion = u"Transcoding is in progress. Do you want to exit?";
 
 int default_codec_for(std::u16string_view extension) {
@@ -307,7 +304,7 @@ long CTessarinDlg::OnJobFinished(std::uintptr_t, std::intptr_t) {
             m_prompts.showInFolder(m_outputEdit->text());
         }
     } else if (exit_code != kStoppedExitCode) {
-        m_prompts.messageBox(kFailureMessage, MessageBoxKind::Ok);
+        m_prompts.messageBox(kJobFailureMessage, MessageBoxKind::Ok);
     }
     return 0;
 }

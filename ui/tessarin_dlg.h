@@ -14,6 +14,10 @@
 
 namespace tessarin {
 
+inline constexpr std::u16string_view kJobFailureMessage =
+    u"An error occurs while transcoding this video. \nPlease check the input/output path, or "
+    u"select other audio codec and try again.";
+
 // The main window's logic, free of any toolkit: the platform hands it the
 // controls, the prompts and the message queue, and calls the handlers.
 class CTessarinDlg {
@@ -44,11 +48,14 @@ public:
     // no thread of a job can touch the window any more.
     void OnWindowEnded();
 
-    // For tests and diagnostics: sees every window message before its handler.
+    // Sees every window message before its handler: for the desktop's reports
+    // on a run, and for tests.
     void setMessageObserver(std::function<void(unsigned)> observer) {
         m_messageObserver = std::move(observer);
     }
     bool isBusy() const { return m_busy.load(); }
+    // The last run's exit code, set before its WM_JOB_FINISHED is posted.
+    std::uint32_t lastExitCode() const { return m_exitCode.load(); }
 
 private:
     long OnJobStarted(std::uintptr_t wParam, std::intptr_t lParam);

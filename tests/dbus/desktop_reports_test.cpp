@@ -80,7 +80,7 @@ class DesktopReportsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
-        m_reports.attach(m_window, m_prompts);
+        m_reports.attach(m_window);
         m_window.queue().bindToCurrentThread();
         m_window.logic().OnInitDialog();
         m_folder = testing::make_temp_folder("reports");
@@ -131,7 +131,7 @@ protected:
     testing::ScriptedPrompts m_prompts;
     std::vector<unsigned> m_messages;
     DesktopJobReports m_reports{[this](unsigned message) { m_messages.push_back(message); }};
-    TessarinWindow m_window{&m_reports};
+    TessarinWindow m_window{&m_prompts};
     std::string m_folder;
 };
 
