@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The real tessarin.exe under Wine, as a user meets it: started without and
+# with bin\ffmpeg.exe, looked at from outside, driven by keyboard, and
+# photographed. Run through win32_display_run.sh.
+#   win32_program_test.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+source_dir=$1
+build_dir=$2
+wine_run() { "$source_dir/scripts/wine" "$WINEPREFIX" run "$@"; }
+probe() { wine_run "$build_dir/win32_probe.exe" "$@" | tr -d '\r'; }
+shots="$build_dir/screenshots"
+mkdir -p "$shots"
+work=$(mktemp -d)
+program_pid=""
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+    local description=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $description" >&2
+    fi
+}
+
+# Waits until the probe's listing holds a line matching the pattern.
+wait_for_line() {
+    local pattern=$1
+    for _ in $(seq 120); do
+        if probe list >"$work/windows" 2>/dev/null && grep -qx -- "$pattern" "$work/windows"; then
+            return 0
+        fi
+        sleep 0.5
+    done
+    echo "no window line matching: $pattern" >&2
+    cat "$work/windows" >&2 || true
+    return 1
+}
+
+# The X window Wine made for a top-level window of this exact title.
+x_window() {
+    local title=$1 id
+    for id in $(xdotool search --name "$title" 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$id")" = "$title" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+wait_for_exit() {  # the status of the program once it has ended
+    local status=0
+    for _ in $(seq 120); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid" || status=$?
+            echo "$status"
+            return 0
+        fi
+        sleep 0.5
+    done
+    kill "$program_pid" 2>/dev/null || true
+    echo timeout
+}
+
+# 1. Without the transcoder: the fatal message, nothing else, status 1.
+mkdir -p "$work/no-transcoder"
+cp "$build_dir/tessarin.exe" "$work/no-transcoder/"
+wine_run "$work/no-transcoder/tessarin.exe" &
+program_pid=$!
+check "the fatal message appears" wait_for_line 'window|#32770|tessarin'
+check "it names the missing transcoder" \
+    grep -qx 'child|Static|[0-9-]*|1|1|Fatal error. ~Cannot find ffmpeg.exe. Please re-install Tessarin.' "$work/windows"
+check "no main window" bash -c "! grep -q '^window|#32770|Tessarin$' '$work/windows'"
+box=$(x_window tessarin || true)
+[ -n "$box" ] && xdotool windowactivate --sync "$box" key Return
+check "the program ends with status 1" test "$(wait_for_exit)" = 1
+
+# 2. With it: the main window, its controls in template order, idle state.
+wine_run "$build_dir/tessarin.exe" &
+program_pid=$!
+check "the main window appears" wait_for_line 'window|#32770|Tessarin'
+awk '/^window\|/ { inside = ($0 == "window|#32770|Tessarin") } inside && /^child\|/' \
+    "$work/windows" | cut -d'|' -f2-4 >"$work/controls"
+cat >"$work/expected" <<'LIST'
+Static|-1|1
+Static|-1|1
+Static|-1|1
+Static|-1|1
+Static|-1|1
+Static|1009|1
+Edit|1000|1
+Edit|1001|1
+Button|1002|1
+Button|1003|0
+ComboBox|1004|1
+Button|1005|1
+Button|1006|0
+msctls_progress32|1008|1
+Static|1010|1
+Static|1011|1
+LIST
+check "16 controls in template order; Browse output and Transcode disabled" \
+    diff "$work/expected" "$work/controls"
+main=$(x_window Tessarin || true)
+check "the main window has an X window" test -n "$main"
+sleep 1
+import -window "$main" "$shots/win32-main-window.png"
+
+# The About box from the system menu's command.
+probe about Tessarin
+check "the About box appears" wait_for_line 'window|#32770|About Tessarin'
+check "the About box shows the version" grep -qx 'child|Static|-1|1|1|Tessarin Version 1.2' "$work/windows"
+about=$(x_window "About Tessarin" || true)
+sleep 1
+[ -n "$about" ] && import -window "$about" "$shots/win32-about-box.png"
+# OK is the About box's default button.
+[ -n "$about" ] && xdotool windowactivate --sync "$about" key Return
+for _ in $(seq 40); do
+    x_window "About Tessarin" >/dev/null || break
+    sleep 0.25
+done
+check "Enter closes the About box" bash -c "! xdotool search --name '^About Tessarin$' >/dev/null 2>&1"
+
+# Escape, while no job runs, ends the program.
+xdotool windowactivate --sync "$main" key Escape
+check "Escape ends the idle program" test "$(wait_for_exit)" = 0
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
