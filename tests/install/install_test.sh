@@ -50,6 +50,7 @@ for s in 16 32 48 256; do
     same res/icons/tessarin-$s.png share/icons/hicolor/${s}x$s/apps/$id.png
 done
 same res/icons/tessarin.svg share/icons/hicolor/scalable/apps/$id.svg
+same LICENSE share/doc/tessarin/copyright
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||

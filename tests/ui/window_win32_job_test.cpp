@@ -123,7 +123,7 @@ protected:
     void useHangingFake() {
         m_pidFile = m_folder + u"\\pid";
         DeleteFileW(reinterpret_cast<const wchar_t*>(m_pidFile.c_str()));
-        set_transcoder_path(narrow_to_u16(TESSARIN_FAKE_TRANSCODER));
+        set_transcoder_path(program_folder() + u"\\fake_transcoder.exe");
         const std::string steps =
             "pid|" + narrow(m_pidFile) + "|out|frame=  1 fps= 12 time=00:00:01.00\\r|hang";
         SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS", steps.c_str());
