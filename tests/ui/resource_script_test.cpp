@@ -163,10 +163,22 @@ TEST(ResourceScript, MainWindowMatchesTheQtTemplate) {
         EXPECT_EQ(has_style(script.style, "WS_DISABLED"), item.disabled);
         EXPECT_TRUE(has_style(script.style, "WS_CHILD"));
         EXPECT_TRUE(has_style(script.style, "WS_VISIBLE"));
-        if (item.kind == TemplateItem::Static)
+        if (item.kind == TemplateItem::Static) {
             EXPECT_TRUE(has_style(script.style, "WS_GROUP"));
-        if (item.kind != TemplateItem::Static && item.kind != TemplateItem::Progress)
+        }
+        if (item.kind != TemplateItem::Static && item.kind != TemplateItem::Progress) {
             EXPECT_TRUE(has_style(script.style, "WS_TABSTOP"));
+        }
+        if (item.kind == TemplateItem::Edit) {
+            for (const char* style : {"ES_READONLY", "ES_AUTOHSCROLL", "WS_BORDER"}) {
+                EXPECT_TRUE(has_style(script.style, style)) << style;
+            }
+        }
+        if (item.kind == TemplateItem::Combo) {
+            EXPECT_TRUE(has_style(script.style, "CBS_DROPDOWNLIST"));
+            EXPECT_TRUE(has_style(script.style, "WS_VSCROLL"));
+            EXPECT_FALSE(has_style(script.style, "CBS_SORT"));
+        }
     }
 }
 

@@ -62,7 +62,7 @@ protected:
     }
     // Serves the window's messages until done() holds; fails only on a hang.
     void pumpUntil(const std::function<bool()>& done,
-                   std::chrono::seconds limit = std::chrono::seconds(120)) {
+                   std::chrono::seconds limit = std::chrono::seconds(60)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {

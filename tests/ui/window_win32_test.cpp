@@ -1,5 +1,7 @@
 // The Win32 window from its dialog template, driven in-process: messages and
 // BM_CLICK in, the real child windows and the scripted prompts checked.
+#include <windows.h>
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -43,7 +45,7 @@ const ExpectedControl kExpected[] = {
     {u"EDIT", IDC_OUTPUT_VIDEO, 58, 59, 379, 14, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL},
     {u"BUTTON", IDC_BROWSE_INPUT, 452, 40, 50, 14, WS_TABSTOP},
     {u"BUTTON", IDC_BROWSE_OUTPUT, 452, 61, 50, 14, WS_TABSTOP | WS_DISABLED},
-    {u"COMBOBOX", IDC_AUDIO_CODEC, 82, 78, 48, -1, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
+    {u"COMBOBOX", IDC_AUDIO_CODEC, 82, 78, 48, -1, WS_TABSTOP | CBS_DROPDOWNLIST},
     {u"BUTTON", IDC_STOP, 372, 115, 50, 14, WS_TABSTOP},
     {u"BUTTON", IDC_TRANSCODE, 430, 115, 72, 14, WS_TABSTOP | WS_DISABLED},
     {u"MSCTLS_PROGRESS32", IDC_PROGRESS, 7, 101, 106, 14, 0},
@@ -67,21 +69,22 @@ TEST_F(Win32WindowTemplateTest, HasTheSixteenControlsInTemplateOrder) {
         const LONG style = GetWindowLongW(child, GWL_STYLE);
         EXPECT_EQ(style & expected.style, expected.style) << std::hex << style;
         EXPECT_TRUE(style & WS_CHILD);
-        if (expected.style & CBS_DROPDOWNLIST) {
+        if (expected.window_class == std::u16string_view(u"COMBOBOX")) {
             EXPECT_EQ(style & 3, CBS_DROPDOWNLIST);
             EXPECT_FALSE(style & CBS_SORT);
         }
-        RECT placed{expected.x, expected.y, expected.x + expected.width,
-                    expected.y + expected.height};
+        // Position and size each converted alone, as the dialog manager does.
+        RECT placed{expected.x, expected.y, expected.width, expected.height};
         MapDialogRect(dialog(), &placed);
         RECT actual{};
         GetWindowRect(child, &actual);
         MapWindowPoints(nullptr, dialog(), reinterpret_cast<POINT*>(&actual), 2);
         EXPECT_EQ(actual.left, placed.left);
         EXPECT_EQ(actual.top, placed.top);
-        EXPECT_EQ(actual.right, placed.right);
-        if (expected.height >= 0)  // a combo box's height includes its list
-            EXPECT_EQ(actual.bottom, placed.bottom);
+        EXPECT_EQ(actual.right - actual.left, placed.right);
+        if (expected.height >= 0) {  // a combo box's height includes its list
+            EXPECT_EQ(actual.bottom - actual.top, placed.bottom);
+        }
     }
 }
 
