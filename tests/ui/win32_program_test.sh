@@ -53,18 +53,18 @@ x_window() {
     return 1
 }
 
-wait_for_exit() {  # the status of the program once it has ended
-    local status=0
+# Sets exit_status once the program has ended; "timeout" if it does not.
+wait_for_exit() {
+    exit_status=timeout
     for _ in $(seq 120); do
         if ! kill -0 "$program_pid" 2>/dev/null; then
-            wait "$program_pid" || status=$?
-            echo "$status"
+            exit_status=0
+            wait "$program_pid" || exit_status=$?
             return 0
         fi
         sleep 0.5
     done
     kill "$program_pid" 2>/dev/null || true
-    echo timeout
 }
 
 # 1. Without the transcoder: the fatal message, nothing else, status 1.
@@ -78,7 +78,8 @@ check "it names the missing transcoder" \
 check "no main window" bash -c "! grep -q '^window|#32770|Tessarin$' '$work/windows'"
 box=$(x_window tessarin || true)
 [ -n "$box" ] && xdotool windowactivate --sync "$box" key Return
-check "the program ends with status 1" test "$(wait_for_exit)" = 1
+wait_for_exit
+check "the program ends with status 1 (status $exit_status)" test "$exit_status" = 1
 
 # 2. With it: the main window, its controls in template order, idle state.
 wine_run "$build_dir/tessarin.exe" &
@@ -128,7 +129,8 @@ check "Enter closes the About box" bash -c "! xdotool search --name '^About Tess
 
 # Escape, while no job runs, ends the program.
 xdotool windowactivate --sync "$main" key Escape
-check "Escape ends the idle program" test "$(wait_for_exit)" = 0
+wait_for_exit
+check "Escape ends the idle program (status $exit_status)" test "$exit_status" = 0
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
