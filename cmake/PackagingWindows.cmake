@@ -23,7 +23,6 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Tessarin)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tessarin)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES OFF)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 
 # The program, not a tool for the PATH: its Start-menu entry is enough.
 set(CPACK_PACKAGE_EXECUTABLES tessarin Tessarin)
@@ -37,9 +36,11 @@ set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/res/icons/tessarin.ico)
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
-# Per machine: the installer asks for administrator rights and writes the
-# shortcuts for all users.
-set(CPACK_NSIS_DEFINES "RequestExecutionLevel admin")
-set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "SetShellVarContext all")
+# A 64-bit installer: the program is 64-bit, and a 32-bit one would need the
+# WOW64 layer that not every Wine has. Per machine: CPack's script asks for
+# administrator rights and writes the shortcuts for all users.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# Only the ZIP unpacks into a folder of its own; NSIS cannot have one.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackWindowsOptions.cmake)
 
 include(CPack)

@@ -77,7 +77,7 @@ check "it names the missing transcoder" \
     grep -qx 'child|Static|[0-9-]*|1|1|Fatal error. ~Cannot find ffmpeg.exe. Please re-install Tessarin.' "$work/windows"
 check "no main window" bash -c "! grep -q '^window|#32770|Tessarin$' '$work/windows'"
 box=$(x_window tessarin || true)
-[ -n "$box" ] && xdotool windowactivate --sync "$box" key Return
+if [ -n "$box" ]; then xdotool windowactivate --sync "$box" key Return; fi
 wait_for_exit
 check "the program ends with status 1 (status $exit_status)" test "$exit_status" = 1
 
@@ -110,17 +110,19 @@ check "16 controls in template order; Browse output and Transcode disabled" \
 main=$(x_window Tessarin || true)
 check "the main window has an X window" test -n "$main"
 sleep 1
-import -window "$main" "$shots/win32-main-window.png"
+[ -z "$main" ] || import -window "$main" "$shots/win32-main-window.png"
 
 # The About box from the system menu's command.
-probe about Tessarin
+probe about Tessarin || true
 check "the About box appears" wait_for_line 'window|#32770|About Tessarin'
 check "the About box shows the version" grep -qx 'child|Static|-1|1|1|Tessarin Version 1.2' "$work/windows"
 about=$(x_window "About Tessarin" || true)
 sleep 1
-[ -n "$about" ] && import -window "$about" "$shots/win32-about-box.png"
-# OK is the About box's default button.
-[ -n "$about" ] && xdotool windowactivate --sync "$about" key Return
+if [ -n "$about" ]; then
+    import -window "$about" "$shots/win32-about-box.png"
+    # OK is the About box's default button.
+    xdotool windowactivate --sync "$about" key Return
+fi
 for _ in $(seq 40); do
     x_window "About Tessarin" >/dev/null || break
     sleep 0.25
@@ -128,7 +130,7 @@ done
 check "Enter closes the About box" bash -c "! xdotool search --name '^About Tessarin$' >/dev/null 2>&1"
 
 # Escape, while no job runs, ends the program.
-xdotool windowactivate --sync "$main" key Escape
+[ -z "$main" ] || xdotool windowactivate --sync "$main" key Escape
 wait_for_exit
 check "Escape ends the idle program (status $exit_status)" test "$exit_status" = 0
 

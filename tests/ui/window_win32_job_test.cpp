@@ -118,6 +118,22 @@ protected:
     void TearDown() override {
         Win32WindowTest::TearDown();
         SetEnvironmentVariableW(L"FAKE_TRANSCODER_STEPS", nullptr);
+        remove_folder(m_folder);
+    }
+    static void remove_folder(const std::u16string& folder) {
+        WIN32_FIND_DATAW found{};
+        const std::u16string pattern = folder + u"\\*";
+        HANDLE search = FindFirstFileW(reinterpret_cast<const wchar_t*>(pattern.c_str()), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::u16string path =
+                    folder + u"\\" + from_wide(found.cFileName, wcslen(found.cFileName));
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileW(reinterpret_cast<const wchar_t*>(path.c_str()));
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(reinterpret_cast<const wchar_t*>(folder.c_str()));
     }
     static std::u16string narrow_to_u16(const std::string& text) {
         return std::u16string(text.begin(), text.end());

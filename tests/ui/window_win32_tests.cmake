@@ -33,3 +33,6 @@ add_test(NAME win32_program
     COMMAND ${TESSARIN_DISPLAY_RUN} bash ${CMAKE_CURRENT_LIST_DIR}/win32_program_test.sh
         ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(win32_program PROPERTIES LABELS "ui" TIMEOUT 600 RESOURCE_LOCK wine_display)
+
+# The installer, on the same display and prefix, with the same probe.
+include(${PROJECT_SOURCE_DIR}/tests/install/windows_installer.cmake)
