@@ -21,7 +21,8 @@ namespace tessarin::testing {
 class Win32WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_window = std::make_unique<TessarinWindow>(&prompts);
+        // Real prompts: the system's message boxes and file dialogs.
+        m_window = std::make_unique<TessarinWindow>(m_realPrompts ? nullptr : &prompts);
         m_window->logic().setMessageObserver(
             [this](unsigned message) { messages.push_back(message); });
         ASSERT_NE(m_window->Create(), nullptr);
@@ -73,6 +74,7 @@ protected:
         }
     }
 
+    bool m_realPrompts = false;
     ScriptedPrompts prompts;
     std::vector<unsigned> messages;
     std::unique_ptr<TessarinWindow> m_window;

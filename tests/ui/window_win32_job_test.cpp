@@ -275,5 +275,75 @@ TEST_F(Win32WindowJobTest, ClosingDuringARunAsksFirst) {
     EXPECT_EQ(prompts.messages.size(), 2u);
 }
 
+class Win32WindowModalLoopTest : public Win32WindowJobTest {
+protected:
+    void SetUp() override {
+        m_realPrompts = true;
+        Win32WindowJobTest::SetUp();
+    }
+};
+
+// The window's own loop is not the only one that must serve the job: a
+// message box runs its own, and progress keeps arriving behind it.
+TEST_F(Win32WindowModalLoopTest, ProgressArrivesWhileTheExitQuestionIsOpen) {
+    std::string steps = "pid|" + narrow(m_folder + u"\\pid");
+    for (int i = 1; i <= 40; ++i)
+        steps += "|out|frame=  " + std::to_string(i) + " fps= 12 time=00:00:01.00\\r|sleep|100";
+    set_transcoder_path(program_folder() + u"\\fake_transcoder.exe");
+    SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS", (steps + "|hang").c_str());
+    m_pidFile = m_folder + u"\\pid";
+    SendMessageW(item(IDC_INPUT_VIDEO), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"in.mkv"));
+    const std::u16string output = m_folder + u"\\[Mirelo]in.mkv";
+    SendMessageW(item(IDC_OUTPUT_VIDEO), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(reinterpret_cast<const wchar_t*>(output.c_str())));
+    EnableWindow(item(IDC_TRANSCODE), TRUE);
+    click(IDC_TRANSCODE);
+    const DWORD pid = fakePid();
+    pumpUntil([this] { return count(WM_JOB_PROGRESS) > 0; });
+
+    // While the box is open, a timer of this thread, served by the box's own
+    // loop, watches for progress and then answers No.
+    static int progress_when_opened;
+    static int ticks;
+    static HWND main_window;
+    static const std::vector<unsigned>* seen;
+    progress_when_opened = -1;
+    ticks = 0;
+    main_window = dialog();
+    seen = &messages;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND box = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) {
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (window != main_window && std::wstring(name) == L"#32770" &&
+                    IsWindowVisible(window)) {
+                    *reinterpret_cast<HWND*>(found) = window;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&box));
+        if (box == nullptr)
+            return;
+        const int progress =
+            static_cast<int>(std::count(seen->begin(), seen->end(), WM_JOB_PROGRESS));
+        if (progress_when_opened < 0)
+            progress_when_opened = progress;
+        if (progress > progress_when_opened + 2 || ++ticks > 400)
+            PostMessageW(box, WM_COMMAND, IDNO, 0);
+    });
+    SendMessageW(dialog(), WM_CLOSE, 0, 0);  // returns once the box is answered
+    KillTimer(nullptr, timer);
+
+    EXPECT_GE(progress_when_opened, 1);
+    EXPECT_GT(count(WM_JOB_PROGRESS), progress_when_opened + 2);
+    EXPECT_FALSE(m_window->ended());  // No: the run goes on
+    EXPECT_TRUE(m_window->logic().isBusy());
+    m_window.reset();
+    EXPECT_TRUE(processGone(pid));
+}
+
 }  // namespace
 }  // namespace tessarin::testing
