@@ -161,13 +161,12 @@ TEST_F(Win32WindowTemplateTest, SystemMenuEndsWithTheAboutCommand) {
     SendMessageW(dialog(), WM_SYSCOMMAND, IDM_ABOUT | 0x000F, 0);  // low bits are ignored
     EXPECT_EQ(prompts.aboutBoxes, 2);
     // Everything else keeps the system's handling.
+    // The window manager takes its time over both.
     SendMessageW(dialog(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    pumpPending();
-    EXPECT_TRUE(IsIconic(dialog()));
+    pumpUntil([this] { return IsIconic(dialog()) != FALSE; });
     RedrawWindow(dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // paints the icon
     SendMessageW(dialog(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    pumpPending();
-    EXPECT_FALSE(IsIconic(dialog()));
+    pumpUntil([this] { return IsIconic(dialog()) == FALSE; });
     EXPECT_EQ(prompts.aboutBoxes, 2);
 }
 
