@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "process.h"
 #include "transcode_job.h"
 #include "utf16.h"
 
@@ -19,6 +20,7 @@ int count_line(tessarin::TranscodeJob* job) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tessarin::prepare_for_child_processes();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s PROGRAM [ARGS...]\n", argv[0]);
         return 2;

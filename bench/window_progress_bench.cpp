@@ -11,6 +11,7 @@
 #include <string>
 
 #include "main_window_qt.h"
+#include "process.h"
 #include "resource_ids.h"
 #include "transcoder_path.h"
 #include "utf16.h"
@@ -35,6 +36,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    tessarin::prepare_for_child_processes();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FAKE_TRANSCODER [LINES]\n", argv[0]);
         return 2;
