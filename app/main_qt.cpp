@@ -6,6 +6,7 @@
 
 #include "fatal_launch.h"
 #include "main_window_qt.h"
+#include "process.h"
 #include "qt_controls.h"
 #include "qt_prompts.h"
 #include "tessarin_app.h"
@@ -60,6 +61,8 @@ public:
 }  // namespace tessarin
 
 int main(int argc, char** argv) {
+    // Before QApplication starts any thread.
+    tessarin::prepare_for_child_processes();
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
     tessarin::set_fatal_launch_handler(tessarin::show_launch_failure);

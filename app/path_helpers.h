@@ -20,8 +20,9 @@ inline constexpr char16_t kNativeSeparator = u'/';
 
 std::u16string dir_of_path(std::u16string_view path, PathStyle style = kNativePathStyle);
 std::u16string file_name_of_path(std::u16string_view path, PathStyle style = kNativePathStyle);
-std::u16string extension_of_path(std::u16string_view path);
-std::u16string path_without_extension(std::u16string_view path);
+// The extension is looked for in the file name only.
+std::u16string extension_of_path(std::u16string_view path, PathStyle style = kNativePathStyle);
+std::u16string path_without_extension(std::u16string_view path, PathStyle style = kNativePathStyle);
 
 // A-Z equal a-z; nothing else folds.
 bool equal_ignoring_ascii_case(std::u16string_view a, std::u16string_view b);

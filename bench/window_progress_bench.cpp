@@ -11,6 +11,7 @@
 #include <string>
 
 #include "main_window_qt.h"
+#include "process.h"
 #include "resource_ids.h"
 #include "transcoder_path.h"
 #include "utf16.h"
@@ -21,7 +22,7 @@ namespace {
 class SilentPrompts : public tessarin::Prompts {
 public:
     int messageBox(std::u16string_view, tessarin::MessageBoxKind) override {
-        return tessarin::IDNO;
+        return IDNO;
     }
     std::optional<std::u16string> fileDialog(tessarin::FileDialogKind,
                                              std::u16string_view) override {
@@ -35,6 +36,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    tessarin::prepare_for_child_processes();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FAKE_TRANSCODER [LINES]\n", argv[0]);
         return 2;
@@ -51,8 +53,8 @@ int main(int argc, char** argv) {
     long progress_messages = 0;
     bool finished = false;
     window.logic().setMessageObserver([&](unsigned message) {
-        progress_messages += message == tessarin::WM_JOB_PROGRESS;
-        finished = finished || message == tessarin::WM_JOB_FINISHED;
+        progress_messages += message == WM_JOB_PROGRESS;
+        finished = finished || message == WM_JOB_FINISHED;
     });
     window.logic().OnInitDialog();
     window.show();

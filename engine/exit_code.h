@@ -10,13 +10,4 @@ inline constexpr std::uint32_t kStoppedExitCode = 3;
 // exited with 0.
 inline constexpr std::uint32_t kJobFailedExitCode = 1;
 
-struct ChildEnd {
-    bool exited;      // else killed by a signal
-    int status;       // exit status or signal number
-    bool terminated;  // we killed it on request
-};
-
-// The one mapping from how a child ended to the job's exit code.
-std::uint32_t exit_code_of(ChildEnd end);
-
 }  // namespace tessarin

@@ -19,13 +19,20 @@ inline constexpr ProcessHandle kNoProcess = 0;
 bool create_output_pipe(PipeHandle& read_end, PipeHandle& write_end);
 void close_pipe(PipeHandle& handle);
 
+// Called once at start-up, before any thread exists: undoes what an
+// inherited signal disposition would do to our children.
+void prepare_for_child_processes();
+
 // Starts the transcoder of job->main_command and returns the pipe's read end.
 // Does not return when the transcoder cannot be started.
 PipeHandle launch_transcoder(TranscodeJob* job);
 
 // Reads one byte per call until a line end, the limit - 1 bytes or the end
-// of the output; stores a terminating zero and returns the count.
-int read_output_line(PipeHandle handle, char* buffer, int limit);
+// of the output; stores a terminating zero and returns the count. When given,
+// ended is a handle that becomes readable once the transcoder has ended: its
+// output then ends with what it wrote, even if another process still holds
+// the pipe open.
+int read_output_line(PipeHandle handle, char* buffer, int limit, PipeHandle ended = kNoPipe);
 
 // Waits until the transcoder has ended, reaps it and returns its exit code.
 std::uint32_t process_exit_code(TranscodeJob* job);

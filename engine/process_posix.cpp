@@ -1,6 +1,7 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,71 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "child_end_posix.h"
 #include "command_line.h"
-#include "exit_code.h"
 #include "fatal_launch.h"
 #include "process.h"
+#include "spawn_posix.h"
 #include "transcode_job.h"
 #include "utf16.h"
-
-extern char** environ;
 
 namespace tessarin {
 namespace {
 
-int fd_of(PipeHandle handle) { return static_cast<int>(handle); }
-pid_t pid_of(ProcessHandle process) { return static_cast<pid_t>(process); }
-
-// Owns the spawn attributes so every exit path releases them.
-class SpawnSetup {
-public:
-    explicit SpawnSetup(int output_fd) {
-        posix_spawn_file_actions_init(&m_actions);
-        posix_spawnattr_init(&m_attributes);
-        m_ok = posix_spawn_file_actions_addopen(&m_actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-               posix_spawn_file_actions_adddup2(&m_actions, output_fd, 1) == 0 &&
-               posix_spawn_file_actions_adddup2(&m_actions, output_fd, 2) == 0;
-        sigset_t all;
-        sigset_t none;
-        sigfillset(&all);
-        sigemptyset(&none);
-        m_ok = m_ok && posix_spawnattr_setsigdefault(&m_attributes, &all) == 0 &&
-               posix_spawnattr_setsigmask(&m_attributes, &none) == 0 &&
-               posix_spawnattr_setpgroup(&m_attributes, 0) == 0 &&
-               posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETPGROUP |
-                                                           POSIX_SPAWN_SETSIGDEF |
-                                                           POSIX_SPAWN_SETSIGMASK) == 0;
-    }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&m_actions);
-        posix_spawnattr_destroy(&m_attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    // 0 when nothing could be started.
-    pid_t spawn(const std::vector<std::string>& arguments) {
-        if (!m_ok || arguments.empty()) {
-            return 0;
-        }
-        std::vector<char*> argv;
-        argv.reserve(arguments.size() + 1);
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, argv[0], &m_actions, &m_attributes, argv.data(), environ) != 0) {
-            return 0;
-        }
-        return pid;
-    }
-
-private:
-    posix_spawn_file_actions_t m_actions;
-    posix_spawnattr_t m_attributes;
-    bool m_ok = false;
-};
+int fd_of(PipeHandle handle) {
+    return static_cast<int>(handle);
+}
+pid_t pid_of(ProcessHandle process) {
+    return static_cast<pid_t>(process);
+}
 
 std::vector<std::string> argument_vector(const std::u16string& command) {
     std::vector<std::string> arguments;
@@ -82,21 +35,58 @@ std::vector<std::string> argument_vector(const std::u16string& command) {
     return arguments;
 }
 
-// Kills the whole group so a wrapper's children die too. An unreaped leader
-// keeps its pid and group id from being reused.
+// Kills the whole group so a wrapper's children die too, but only while the
+// leader is still our unreaped child: then its pid and group id cannot have
+// been reused.
 void kill_group_locked(TranscodeJob* job) {
     const pid_t pid = pid_of(job->process);
     siginfo_t info{};
-    const bool still_running =
-        waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        info.si_pid == 0;
-    if (still_running) {
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        return;
+    }
+    if (info.si_pid == 0) {
         job->terminated_by_request = true;
     }
     kill(-pid, SIGKILL);
 }
 
+// Where no pidfd can be had, the reader falls back to waiting for the pipe's end.
+PipeHandle watch_for_end(pid_t pid, int output_fd) {
+    // Through syscall(): glibc 2.36's <sys/pidfd.h> lacks C linkage for C++.
+    const int watch = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (watch < 0) {
+        return kNoPipe;
+    }
+    fcntl(watch, F_SETFD, FD_CLOEXEC);
+    if (fcntl(output_fd, F_SETFL, fcntl(output_fd, F_GETFL) | O_NONBLOCK) != 0) {
+        close(watch);
+        return kNoPipe;
+    }
+    return watch;
+}
+
+// Waits until the output has bytes or its end, or the transcoder has ended.
+// False once only the transcoder's end remains to be seen.
+bool wait_for_output(int fd, int ended_fd) {
+    pollfd watched[2] = {{fd, POLLIN, 0}, {ended_fd, POLLIN, 0}};
+    while (poll(watched, 2, -1) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return watched[0].revents != 0 || watched[1].revents == 0;
+}
+
 }  // namespace
+
+void prepare_for_child_processes() {
+    // Ignored SIGCHLD, inherited across exec, makes the kernel reap our
+    // children, so their exit status would be lost.
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGCHLD, &action, nullptr);
+}
 
 bool create_output_pipe(PipeHandle& read_end, PipeHandle& write_end) {
     int fds[2];
@@ -117,14 +107,12 @@ void close_pipe(PipeHandle& handle) {
 }
 
 PipeHandle launch_transcoder(TranscodeJob* job) {
-    pid_t pid = 0;
-    {
-        SpawnSetup setup(fd_of(job->pipe_write));
-        pid = setup.spawn(argument_vector(job->main_command.value_or(std::u16string())));
-    }
+    const pid_t pid = spawn_child(argument_vector(job->main_command.value_or(std::u16string())),
+                                  fd_of(job->pipe_write));
     if (pid == 0) {
         fail_transcoder_launch();
     }
+    job->process_ended = watch_for_end(pid, fd_of(job->pipe_read));
     {
         std::lock_guard lock(job->process_lock);
         job->process = pid;
@@ -136,14 +124,21 @@ PipeHandle launch_transcoder(TranscodeJob* job) {
     return job->pipe_read;
 }
 
-int read_output_line(PipeHandle handle, char* buffer, int limit) {
+int read_output_line(PipeHandle handle, char* buffer, int limit, PipeHandle ended) {
     int count = 0;
+    bool transcoder_ended = false;
     while (count < limit - 1) {
         char byte = 0;
-        ssize_t got = 0;
-        do {
-            got = read(fd_of(handle), &byte, 1);
-        } while (got < 0 && errno == EINTR);
+        const ssize_t got = read(fd_of(handle), &byte, 1);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && errno == EAGAIN && ended != kNoPipe && !transcoder_ended) {
+            // Its bytes are all in the pipe by the time it has ended; read
+            // them, then stop even if someone else still holds the pipe.
+            transcoder_ended = !wait_for_output(fd_of(handle), fd_of(ended));
+            continue;
+        }
         if (got != 1) {
             break;
         }
@@ -164,12 +159,20 @@ std::uint32_t process_exit_code(TranscodeJob* job) {
     }
     std::lock_guard lock(job->process_lock);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    pid_t waited = 0;
+    do {
+        waited = waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
     job->process_reaped = true;
-    const bool exited = WIFEXITED(status);
-    return exit_code_of(ChildEnd{exited, exited ? WEXITSTATUS(status) : WTERMSIG(status),
-                                 job->terminated_by_request});
+    ChildEnd end{ChildEnd::Kind::Unknown, 0, job->terminated_by_request};
+    if (waited == pid && WIFEXITED(status)) {
+        end.kind = ChildEnd::Kind::Exited;
+        end.status = WEXITSTATUS(status);
+    } else if (waited == pid && WIFSIGNALED(status)) {
+        end.kind = ChildEnd::Kind::Signalled;
+        end.status = WTERMSIG(status);
+    }
+    return exit_code_of(end);
 }
 
 void terminate_process(TranscodeJob* job) {

@@ -73,6 +73,9 @@ void close_pipe(PipeHandle& handle) {
     }
 }
 
+// Windows has no inherited signal dispositions to undo.
+void prepare_for_child_processes() {}
+
 PipeHandle launch_transcoder(TranscodeJob* job) {
     // CreateProcessW may write into the command line, so it gets a copy.
     const std::u16string& command = *job->main_command;
@@ -111,7 +114,9 @@ PipeHandle launch_transcoder(TranscodeJob* job) {
     return job->pipe_read;
 }
 
-int read_output_line(PipeHandle handle, char* buffer, int limit) {
+// ended is not used: an anonymous pipe cannot be waited on together with the
+// process, and ffmpeg.exe starts no children that could hold the pipe open.
+int read_output_line(PipeHandle handle, char* buffer, int limit, PipeHandle /*ended*/) {
     int count = 0;
     while (count < limit - 1) {
         char byte = 0;

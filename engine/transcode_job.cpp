@@ -26,8 +26,8 @@ bool stop_requested_before_launch(TranscodeJob* job) {
 
 }  // namespace
 
-TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command,
-                                   JobCallback callback, void* callback_context) {
+TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command, JobCallback callback,
+                                   void* callback_context) {
     auto* job = new (std::nothrow) TranscodeJob{};
     if (job == nullptr) {
         return nullptr;
@@ -66,7 +66,9 @@ void transcode_job_join(TranscodeJob* job) {
     }
 }
 
-void transcode_job_terminate(TranscodeJob* job) { terminate_process(job); }
+void transcode_job_terminate(TranscodeJob* job) {
+    terminate_process(job);
+}
 
 void transcode_job_free(TranscodeJob* job) {
     if (job == nullptr) {
@@ -76,6 +78,7 @@ void transcode_job_free(TranscodeJob* job) {
     delete job->fps;
     close_pipe(job->pipe_read);
     close_pipe(job->pipe_write);
+    close_pipe(job->process_ended);
     delete job;
 }
 
@@ -96,7 +99,7 @@ void* transcode_worker(void* argument) {
     bool output_write_failed = false;
     const PipeHandle output = launch_transcoder(job);
     char line[kLineBufferSize];
-    while (read_output_line(output, line, kLineBufferSize) != 0) {
+    while (read_output_line(output, line, kLineBufferSize, job->process_ended) != 0) {
         trim_char(line, ' ');
         if (reports_output_failure(line)) {
             output_write_failed = true;

@@ -23,6 +23,8 @@ struct TranscodeJob {
     PipeHandle pipe_read = kNoPipe;
     PipeHandle pipe_write = kNoPipe;
     ProcessHandle process = kNoProcess;
+    // Readable once the transcoder has ended, where the platform has such a handle.
+    PipeHandle process_ended = kNoPipe;
     pthread_t worker_thread{};
     std::int64_t phase_start_us = 0;
     double duration = 0;
@@ -41,8 +43,8 @@ struct TranscodeJob {
     bool worker_started = false;
 };
 
-TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command,
-                                   JobCallback callback, void* callback_context);
+TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command, JobCallback callback,
+                                   void* callback_context);
 void transcode_job_start(TranscodeJob* job);
 void transcode_job_join(TranscodeJob* job);
 void transcode_job_terminate(TranscodeJob* job);

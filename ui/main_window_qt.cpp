@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "about_dlg.h"
 #include "dialog_units.h"
 #include "main_window_template.h"
 #include "qt_controls.h"

@@ -23,8 +23,9 @@ std::u16string QtProgressControl::text() const {
 
 void QtProgressControl::setText(std::u16string_view text) {
     m_text = text;
-    // The bar's format treats '%' as the start of a placeholder.
-    m_bar->setFormat(to_qstring(text).replace(u'%', QStringLiteral("%%")));
+    // The bar expands only %p, %v and %m in its format and has no escape for
+    // '%'; the percent texts hold none of those, so they show as they are.
+    m_bar->setFormat(to_qstring(text));
 }
 
 void QtProgressControl::setRange(int low, int high) {

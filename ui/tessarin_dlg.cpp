@@ -1,6 +1,7 @@
 #include "tessarin_dlg.h"
 
-#include <pthread.h>
+#include <system_error>
+#include <thread>
 
 #include "about_dlg.h"
 #include "build_command_line.h"
@@ -109,7 +110,8 @@ void CTessarinDlg::OnBrowseOutput() {
     }
     const std::u16string input_extension = extension_of_path(m_inputEdit->text());
     std::u16string output = *chosen;
-    if (!equal_ignoring_ascii_case(extension_of_path(*chosen), input_extension)) {
+    if (!input_extension.empty() &&
+        !equal_ignoring_ascii_case(extension_of_path(*chosen), input_extension)) {
         output = path_without_extension(*chosen) + u"." + input_extension;
     }
     m_outputEdit->setText(output);
@@ -117,33 +119,44 @@ void CTessarinDlg::OnBrowseOutput() {
 }
 
 void CTessarinDlg::OnTranscode() {
-    if (m_busy) {
+    // A second press before the first job has ended would delete that job's
+    // output and start another transcoder on the same file.
+    if (m_busy || m_jobRequested) {
         return;
     }
+    m_jobRequested = true;
+    if (!PrepareOutputFile()) {
+        m_jobRequested = false;
+        return;
+    }
+    StartJob();
+}
+
+bool CTessarinDlg::PrepareOutputFile() {
     const std::u16string output = m_outputEdit->text();
     const std::u16string file_name = file_name_of_path(output);
     // Overwriting the input would delete the movie being converted.
     if (is_same_file(m_inputEdit->text(), output)) {
         m_prompts.messageBox(kSameFileMessage, MessageBoxKind::Ok);
-        return;
+        return false;
     }
     if (path_entry_exists(output)) {
         if (m_prompts.messageBox(file_name + std::u16string(kOverwriteQuestion),
                                  MessageBoxKind::YesNo) != IDYES) {
-            return;
+            return false;
         }
         if (delete_file(output) == DeleteResult::Failed) {
             m_prompts.messageBox(
                 u"Cannot overwrite " + file_name + u". Please check file permission.",
                 MessageBoxKind::Ok);
-            return;
+            return false;
         }
     }
     if (!create_new_file(output)) {
         m_prompts.messageBox(kCannotCreateMessage, MessageBoxKind::Ok);
-        return;
+        return false;
     }
-    StartJob();
+    return true;
 }
 
 void CTessarinDlg::StartJob() {
@@ -152,24 +165,22 @@ void CTessarinDlg::StartJob() {
         std::lock_guard lock(m_jobMutex);
         ++m_jobThreads;
     }
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    const bool started = pthread_create(&thread, &attributes, JobThreadMain, this) == 0;
-    pthread_attr_destroy(&attributes);
-    PostMessage(WM_JOB_STARTED);
+    bool started = true;
+    try {
+        std::thread(JobThreadMain, this).detach();
+    } catch (const std::system_error&) {
+        started = false;
+    }
+    PostWindowMessage(WM_JOB_STARTED);
     if (!started) {
         JobThreadEnded();
         ReportJobFailure();
     }
 }
 
-void* CTessarinDlg::JobThreadMain(void* window) {
-    auto* self = static_cast<CTessarinDlg*>(window);
+void CTessarinDlg::JobThreadMain(CTessarinDlg* self) {
     self->RunJob();
     self->JobThreadEnded();
-    return nullptr;
 }
 
 void CTessarinDlg::JobThreadEnded() {
@@ -216,14 +227,14 @@ void CTessarinDlg::RunJob() {
     }
     transcode_job_free(job);
     m_busy = false;
-    PostMessage(WM_JOB_ENDED);
-    PostMessage(WM_JOB_FINISHED);
+    PostWindowMessage(WM_JOB_ENDED);
+    PostWindowMessage(WM_JOB_FINISHED);
 }
 
 void CTessarinDlg::ReportJobFailure() {
     m_exitCode = kJobFailedExitCode;
-    PostMessage(WM_JOB_ENDED);
-    PostMessage(WM_JOB_FINISHED);
+    PostWindowMessage(WM_JOB_ENDED);
+    PostWindowMessage(WM_JOB_FINISHED);
 }
 
 int CTessarinDlg::SendJobProgress(TranscodeJob* job) {
@@ -231,7 +242,7 @@ int CTessarinDlg::SendJobProgress(TranscodeJob* job) {
     return self->m_queue.send([self] { self->HandleMessage(WM_JOB_PROGRESS, 0, 0); }) ? 1 : 0;
 }
 
-void CTessarinDlg::PostMessage(unsigned message) {
+void CTessarinDlg::PostWindowMessage(unsigned message) {
     m_queue.post([this, message] { HandleMessage(message, 0, 0); });
 }
 
@@ -263,6 +274,7 @@ long CTessarinDlg::OnJobStarted(std::uintptr_t, std::intptr_t) {
 }
 
 long CTessarinDlg::OnJobEnded(std::uintptr_t, std::intptr_t) {
+    m_jobRequested = false;
     m_transcodeButton->setEnabled(true);
     return 0;
 }
@@ -329,7 +341,9 @@ void CTessarinDlg::OnOK() {
     }
 }
 
-void CTessarinDlg::OnCancel() { OnClose(); }
+void CTessarinDlg::OnCancel() {
+    OnClose();
+}
 
 void CTessarinDlg::OnWindowEnded() {
     {

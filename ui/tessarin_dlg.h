@@ -54,13 +54,14 @@ private:
     long OnJobProgress(std::uintptr_t wParam, std::intptr_t lParam);
     long OnJobFinished(std::uintptr_t wParam, std::intptr_t lParam);
 
+    bool PrepareOutputFile();
     void StartJob();
     void RunJob();
     void StopJob();
-    static void* JobThreadMain(void* window);
+    static void JobThreadMain(CTessarinDlg* self);
     static int SendJobProgress(TranscodeJob* job);
 
-    void PostMessage(unsigned message);
+    void PostWindowMessage(unsigned message);
     std::optional<std::u16string> ReadControlText(Control* control);
     void ReportJobFailure();
     void JobThreadEnded();
@@ -81,6 +82,8 @@ private:
     std::atomic<bool> m_busy{false};
     std::atomic<TranscodeJob*> m_job{nullptr};
     std::atomic<std::uint32_t> m_exitCode{0};
+    // From the press that starts a job until that job has ended; window thread only.
+    bool m_jobRequested = false;
 
     // Hands m_job over between the job thread and a terminate request, so a
     // request never reaches a freed job.

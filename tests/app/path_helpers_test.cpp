@@ -32,20 +32,29 @@ TEST(PathHelpers, SplitWindowsAndPosixPaths) {
     }
 }
 
-TEST(PathHelpers, FindTheExtensionAtTheLastDotOfTheWholePath) {
+TEST(PathHelpers, FindTheExtensionInTheFileNameOnly) {
     struct Case {
         std::u16string path;
+        PathStyle style;
         std::u16string extension;
         std::u16string without;
     };
     const Case cases[] = {
-        {u"/v/movie.mkv", u"mkv", u"/v/movie"}, {u"/v/movie.tar.MKV", u"MKV", u"/v/movie.tar"},
-        {u"/v/movie", u"", u"/v/movie"},        {u"C:\\a.b\\movie", u"b\\movie", u"C:\\a"},
-        {u"/v/movie.", u"", u"/v/movie"},       {u"", u"", u""},
+        {u"/v/movie.mkv", PathStyle::Posix, u"mkv", u"/v/movie"},
+        {u"/v/movie.tar.MKV", PathStyle::Posix, u"MKV", u"/v/movie.tar"},
+        {u"/v/movie", PathStyle::Posix, u"", u"/v/movie"},
+        {u"/home/u/out.d/film", PathStyle::Posix, u"", u"/home/u/out.d/film"},
+        {u"/a.b/movie", PathStyle::Posix, u"", u"/a.b/movie"},
+        {u"/a.b/back\\slash.x", PathStyle::Posix, u"x", u"/a.b/back\\slash"},
+        {u"C:\\a.b\\movie", PathStyle::Windows, u"", u"C:\\a.b\\movie"},
+        {u"C:\\a.b\\movie.Vob", PathStyle::Windows, u"Vob", u"C:\\a.b\\movie"},
+        {u"movie.ts", PathStyle::Windows, u"ts", u"movie"},
+        {u"/v/movie.", PathStyle::Posix, u"", u"/v/movie"},
+        {u"", PathStyle::Posix, u"", u""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(extension_of_path(c.path), c.extension);
-        EXPECT_EQ(path_without_extension(c.path), c.without);
+        EXPECT_EQ(extension_of_path(c.path, c.style), c.extension);
+        EXPECT_EQ(path_without_extension(c.path, c.style), c.without);
     }
 }
 

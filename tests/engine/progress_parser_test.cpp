@@ -23,7 +23,7 @@ struct StepCase {
 constexpr double kKept = -1;
 
 const StepCase kStepCases[] = {
-    // The documented lines.
+    // FFmpeg's Duration line and progress lines.
     {"Duration: 00:01:30.50, start: 0.000000, bitrate: 1234 kb/s\n", 0, 90.5, kKept, kKept},
     {"frame=  250 fps= 48 q=-1.0 size=    2048kB time=00:00:10.00 bitrate=1677.7kbits/s\r", 90.5,
      90.5, 11.049723756906078, 48},

@@ -81,14 +81,6 @@ TEST(TranscodeJob, ReportsHowTheTranscoderEnded) {
     }
 }
 
-TEST(TranscodeJob, ExitCodeMappingNeverConfusesASignalWithSuccessOrStop) {
-    EXPECT_EQ(exit_code_of({true, 0, false}), 0u);
-    EXPECT_EQ(exit_code_of({true, 255, false}), 255u);
-    EXPECT_EQ(exit_code_of({false, SIGKILL, true}), kStoppedExitCode);
-    EXPECT_EQ(exit_code_of({false, SIGKILL, false}), 128u + SIGKILL);
-    EXPECT_EQ(exit_code_of({true, 9, true}), 9u);  // it ended by itself first
-}
-
 TEST(TranscodeJob, TerminateEndsTheWholeGroupWithThree) {
     JobRecord record;
     TranscodeJob* job =
@@ -102,7 +94,7 @@ TEST(TranscodeJob, TerminateEndsTheWholeGroupWithThree) {
             break;
     }
     transcode_job_terminate(job);
-    transcode_job_join(job);  // returns only once the grandchild let go of the pipe
+    transcode_job_join(job);
     EXPECT_EQ(job->exit_code, kStoppedExitCode);
     transcode_job_terminate(job);  // after the reap: must not signal anything
     transcode_job_free(job);

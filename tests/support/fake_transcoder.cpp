@@ -7,6 +7,8 @@
 //   sleep MS     sleep for MS milliseconds
 //   hang         sleep until killed
 //   grandchild   fork a child that keeps the output open and sleeps
+//   detach PATH  the same, but the child leaves our process group and session
+//                and writes its pid to PATH
 //   close        close stdout and stderr
 //   signal N     raise signal N
 //   pidfile PATH write our pid to PATH
@@ -65,6 +67,13 @@ std::vector<std::string> split_steps(const char* text) {
     return steps;
 }
 
+void write_pid(const char* path) {
+    if (std::FILE* file = std::fopen(path, "w")) {
+        std::fprintf(file, "%d\n", static_cast<int>(getpid()));
+        std::fclose(file);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +122,15 @@ int main(int argc, char** argv) {
                     pause();
                 }
             }
+        } else if (step == "detach") {
+            if (fork() == 0) {
+                setsid();
+                write_pid(value);
+                for (;;) {
+                    pause();
+                }
+            }
+            ++i;
         } else if (step == "close") {
             close(1);
             close(2);
@@ -122,10 +140,7 @@ int main(int argc, char** argv) {
             raise(std::atoi(value));
             ++i;
         } else if (step == "pidfile") {
-            if (std::FILE* file = std::fopen(value, "w")) {
-                std::fprintf(file, "%d\n", static_cast<int>(getpid()));
-                std::fclose(file);
-            }
+            write_pid(value);
             ++i;
         } else if (step == "exit") {
             return std::atoi(value);

@@ -27,8 +27,10 @@ std::u16string fake_transcoder_path() {
 std::u16string make_temp_folder_w(const std::u16string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessarin-tests";
+    // No process id in the name: a death test's child must find the same folder.
+    // Each build's Wine prefix has a temporary folder of its own.
     folder /= std::string(info ? info->test_suite_name() : "suite") + "." +
-              (info ? info->name() : "test") + "." + std::to_string(GetCurrentProcessId());
+              (info ? info->name() : "test");
     folder /= std::filesystem::path(wide(name));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

@@ -9,7 +9,8 @@ namespace tessarin::testing {
 std::u16string program_folder();
 std::u16string fake_transcoder_path();
 
-// A fresh empty folder in the temporary folder, named for the running test.
+// A fresh empty folder in the temporary folder, named for the running test
+// and the same in a death test's child.
 std::u16string make_temp_folder_w(const std::u16string& name);
 
 std::string read_file_utf8(const std::u16string& path);

@@ -36,7 +36,7 @@ TEST(BuildCommandLine, ChoosesTheEncoderByNameIgnoringCase) {
     }
 }
 
-TEST(BuildCommandLine, WritesTheDocumentedExampleUnchanged) {
+TEST(BuildCommandLine, WritesTheExampleCommandLineUnchanged) {
     set_transcoder_path(u"D:\\Tools\\bin\\ffmpeg.exe");
     EXPECT_EQ(build_command_line(u"D:\\Movies\\Trip One.mkv", u"D:\\Movies\\[Mirelo]Trip One.mkv",
                                  u"VORBIS"),

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::int64_t kSecond = 1000000;
 
-void expect_documented_texts() {
+void expect_window_texts() {
     struct Remaining {
         std::int64_t elapsed_us;
         double percent;
@@ -56,15 +56,15 @@ void expect_documented_texts() {
     EXPECT_EQ(fps_text(1e300), u"2147483647 fps");
 }
 
-TEST(ProgressText, FormatsAsDocumented) {
-    expect_documented_texts();
+TEST(ProgressText, FormatsTheWindowsTexts) {
+    expect_window_texts();
 }
 
 TEST(ProgressText, IgnoresTheUsersLocale) {
     if (std::setlocale(LC_ALL, TESSARIN_GERMAN_LOCALE) == nullptr) {
         GTEST_SKIP() << TESSARIN_GERMAN_LOCALE " is not installed";
     }
-    expect_documented_texts();
+    expect_window_texts();
     std::setlocale(LC_ALL, "C");
 }
 

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "process.h"
+
 int main(int argc, char** argv) {
+    tessarin::prepare_for_child_processes();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

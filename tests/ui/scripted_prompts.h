@@ -1,8 +1,10 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resource_ids.h"
@@ -24,9 +26,13 @@ public:
     std::vector<std::u16string> filters;
     std::vector<std::u16string> shownInFolder;
     int aboutBoxes = 0;
+    // Runs while a message box is open, as the user could act during its loop.
+    std::function<void()> whileAsking;
 
     int messageBox(std::u16string_view text, MessageBoxKind kind) override {
         messages.push_back({std::u16string(text), kind});
+        if (auto action = std::exchange(whileAsking, nullptr))
+            action();
         if (kind == MessageBoxKind::Ok)
             return IDOK;
         if (answers.empty())

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QProgressBar>
+
 #include "codec_table.h"
 #include "media_fixture.h"
 #include "transcoder_path.h"
@@ -193,7 +195,8 @@ TEST_F(WindowJobTest, ASecondRunShowsTheFirstRunsTextsUntilItsOwnProgress) {
     startRun(m_folder + "/in.mkv");
     pumpUntil([this] { return finished(); });
     EXPECT_EQ(text(IDC_FPS_TEXT), u"31 fps");
-    EXPECT_EQ(static_cast<QtProgressControl*>(m_window.control(IDC_PROGRESS))->text(), u"50.00 %");
+    EXPECT_EQ(static_cast<QProgressBar*>(m_window.widget(IDC_PROGRESS))->text().toStdU16String(),
+              u"50.00 %");
     ASSERT_EQ(prompts.messages.size(), 1u);  // exit 0: the completion question
 
     fpsBeforeProgress.clear();

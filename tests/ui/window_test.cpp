@@ -3,12 +3,15 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QProgressBar>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "codec_table.h"
 #include "file_filter.h"
 #include "media_fixture.h"
+#include "progress_text.h"
 #include "transcoder_path.h"
 #include "utf16.h"
 #include "window_fixture.h"
@@ -120,7 +123,12 @@ TEST_F(WindowTest, AnOutputKeepsTheInputsExtension) {
         {u"/in/movie.mkv", u"/out/film.MKV", u"/out/film.MKV"},
         {u"/in/movie.mkv", u"/out/film", u"/out/film.mkv"},
         {u"/in/movie.MKV", u"/out/film.mp4", u"/out/film.MKV"},
-        {u"/in/movie", u"/out/film.mp4", u"/out/film."},
+        // A dot in a folder's name is no extension.
+        {u"/in/movie.mov", u"/home/u/out.d/film", u"/home/u/out.d/film.mov"},
+        {u"/in.d/movie.mov", u"/out/film.d", u"/out/film.mov"},
+        // Without an extension to keep, the chosen name stands.
+        {u"/in/movie", u"/out/film.mp4", u"/out/film.mp4"},
+        {u"/in.d/movie", u"/out/film", u"/out/film"},
     };
     for (const Case& c : cases) {
         chooseInput(c.input);
@@ -130,6 +138,22 @@ TEST_F(WindowTest, AnOutputKeepsTheInputsExtension) {
         EXPECT_EQ(combo()->currentIndex(), kCodecFlac);
     }
     EXPECT_EQ(prompts.filters.back(), kOutputFilter);
+}
+
+TEST_F(WindowTest, TheBarShowsThePercentTextWithOneSign) {
+    auto* bar = static_cast<QProgressBar*>(m_window.widget(IDC_PROGRESS));
+    ProgressControl* control = static_cast<ProgressControl*>(m_window.control(IDC_PROGRESS));
+    struct Case {
+        double percent;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {0, u"0.00 %"}, {50.666, u"50.67 %"}, {99.999, u"100.00 %"}, {100, u"100.00 %"}};
+    for (const Case& c : cases) {
+        control->setPosition(progress_position(c.percent));
+        control->setText(percent_text(c.percent));
+        EXPECT_EQ(bar->text().toStdU16String(), c.shown);
+    }
 }
 
 TEST_F(WindowTest, CancelledDialogsChangeNothing) {
@@ -215,6 +239,33 @@ TEST_F(OutputCheckTest, AnExistingFileIsReplacedOnlyOnYes) {
     transcodeTo(output);
     EXPECT_EQ(contents(output), "");
     EXPECT_TRUE(started());
+}
+
+TEST_F(OutputCheckTest, FurtherPressesWaitUntilTheJobHasEnded) {
+    const std::string output = m_folder + "/out.mkv";
+    std::ofstream(output) << "old";
+    m_window.control(IDC_OUTPUT_VIDEO)->setText(utf16_from_utf8(output));
+    auto starts = [this] { return std::count(messages.begin(), messages.end(), WM_JOB_STARTED); };
+
+    // A press while the overwrite question is open.
+    prompts.answers = {IDYES, IDYES};
+    prompts.whileAsking = [this] { dlg().OnTranscode(); };
+    dlg().OnTranscode();
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    pumpUntil([this] { return finished(); });
+    EXPECT_EQ(starts(), 1);
+
+    // A double click: both presses come before the queue runs. The first run
+    // has ended, so the first press asks again.
+    messages.clear();
+    prompts.messages.clear();
+    prompts.answers = {IDYES, IDYES};
+    dlg().OnTranscode();
+    dlg().OnTranscode();
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(lastMessage(), u"out.mkv exists. Do you want to overwrite?");
+    pumpUntil([this] { return finished(); });
+    EXPECT_EQ(starts(), 1);
 }
 
 TEST_F(OutputCheckTest, PathsThatCannotBeWrittenStartNothing) {

@@ -1,0 +1,149 @@
+// How the transcoder's process lives and ends on POSIX systems.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_end_posix.h"
+#include "exit_code.h"
+#include "job_runner.h"
+#include "media_fixture.h"
+#include "transcode_job.h"
+
+namespace tessarin {
+namespace {
+
+using testing::create_recording_job;
+using testing::JobRecord;
+
+const std::string kFake = TESSARIN_FAKE_TRANSCODER;
+
+// Long enough that only a hang runs into it.
+constexpr auto kHang = std::chrono::seconds(30);
+
+pid_t read_pid(const std::string& path) {
+    pid_t pid = 0;
+    const auto give_up = std::chrono::steady_clock::now() + kHang;
+    while (!(std::ifstream(path) >> pid) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pid;
+}
+
+// A zombie counts as gone: it no longer runs.
+bool running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pid_field, name, state;
+    return stat >> pid_field >> name >> state && state != "Z";
+}
+
+bool ends_in_time(pid_t pid) {
+    const auto give_up = std::chrono::steady_clock::now() + kHang;
+    while (running(pid) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !running(pid);
+}
+
+std::uint32_t run(const std::vector<std::string>& arguments) {
+    JobRecord record;
+    TranscodeJob* job = create_recording_job(arguments, &record);
+    transcode_job_start(job);
+    transcode_job_join(job);
+    const std::uint32_t exit_code = job->exit_code;
+    transcode_job_free(job);
+    return exit_code;
+}
+
+TEST(ChildEnd, NeverConfusesASignalOrAnUnknownEndWithSuccessOrStop) {
+    using Kind = ChildEnd::Kind;
+    EXPECT_EQ(exit_code_of({Kind::Exited, 0, false}), 0u);
+    EXPECT_EQ(exit_code_of({Kind::Exited, 255, false}), 255u);
+    EXPECT_EQ(exit_code_of({Kind::Signalled, SIGKILL, true}), kStoppedExitCode);
+    EXPECT_EQ(exit_code_of({Kind::Signalled, SIGKILL, false}), 128u + SIGKILL);
+    EXPECT_EQ(exit_code_of({Kind::Exited, 9, true}), 9u);  // it ended by itself first
+    EXPECT_EQ(exit_code_of({Kind::Unknown, 0, false}), kJobFailedExitCode);
+    EXPECT_EQ(exit_code_of({Kind::Unknown, 0, true}), kStoppedExitCode);
+}
+
+// With SIGCHLD ignored the kernel reaps the child and its status is lost; a
+// lost status must not read as success.
+TEST(ChildProcess, AStatusLostToAnIgnoredSigchldIsAFailure) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    sigaction(SIGCHLD, &ignore, &previous);
+    const std::uint32_t exit_code = run({kFake, "exit", "7"});
+    sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_EQ(exit_code, kJobFailedExitCode);
+}
+
+// A helper that left the transcoder's process group still holds the pipe.
+TEST(ChildProcess, TheOutputEndsWithTheTranscoderThoughAHelperHoldsThePipe) {
+    const std::string folder = testing::make_temp_folder("detach");
+    struct Case {
+        std::string helper_pid_file;
+        std::vector<std::string> then;
+        bool terminate;
+        std::uint32_t exit_code;
+    };
+    const Case cases[] = {
+        {folder + "/helper1", {"hang"}, true, kStoppedExitCode},
+        {folder + "/helper2", {"exit", "0"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        // The line comes before the helper exists, so it is read for sure.
+        std::vector<std::string> arguments{kFake, "out", "working\n", "detach", c.helper_pid_file};
+        arguments.insert(arguments.end(), c.then.begin(), c.then.end());
+        JobRecord record;
+        TranscodeJob* job = create_recording_job(arguments, &record);
+        ASSERT_NE(job, nullptr);
+        transcode_job_start(job);
+        const pid_t helper = read_pid(c.helper_pid_file);
+        ASSERT_GT(helper, 0);
+        if (c.terminate) {
+            transcode_job_terminate(job);
+        }
+        auto joined = std::async(std::launch::async, [job] { transcode_job_join(job); });
+        const bool ended = joined.wait_for(kHang) == std::future_status::ready;
+        kill(helper, SIGKILL);  // lets a hung reader go, so the test ends
+        joined.wait();
+        EXPECT_TRUE(ended) << c.then[0];
+        EXPECT_EQ(job->exit_code, c.exit_code);
+        EXPECT_EQ(record.samples.size(), 1u);
+        transcode_job_free(job);
+    }
+}
+
+// Tessarin killed outright, with no chance to clean up: its transcoder dies too.
+TEST(ChildProcess, TheTranscoderDiesWithItsParent) {
+    const std::string pid_file = testing::make_temp_folder("orphan") + "/pid";
+    const pid_t parent = fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        run({kFake, "pidfile", pid_file, "hang"});
+        _exit(0);
+    }
+    const pid_t transcoder = read_pid(pid_file);
+    ASSERT_GT(transcoder, 0);
+    EXPECT_TRUE(running(transcoder));
+    kill(parent, SIGKILL);
+    waitpid(parent, nullptr, 0);
+    EXPECT_TRUE(ends_in_time(transcoder));
+    if (running(transcoder)) {
+        kill(transcoder, SIGKILL);
+    }
+}
+
+}  // namespace
+}  // namespace tessarin
