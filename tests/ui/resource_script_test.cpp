@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -195,6 +196,59 @@ TEST(ResourceScript, AboutBoxMatchesTheQtAboutBox) {
     EXPECT_EQ(dialog.controls[3].text, "OK");
     EXPECT_EQ(id_value(dialog.controls[3].id), IDOK);
     EXPECT_TRUE(has_style(dialog.controls[3].style, "BS_DEFPUSHBUTTON"));
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << path;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string beside_script(const std::string& name) {
+    const std::string script = TESSARIN_RESOURCE_SCRIPT;
+    return script.substr(0, script.find_last_of('/') + 1) + name;
+}
+
+// The classic application icon: 48, 32 and 16 pixels, each in 16 colours,
+// 256 colours and 24-bit colour.
+TEST(ResourceScript, IconHasTheNineImages) {
+    EXPECT_NE(read_file(TESSARIN_RESOURCE_SCRIPT).find("IDI_MAIN ICON \"icons/tessarin.ico\""),
+              std::string::npos);
+    const std::string icon = read_file(beside_script("icons/tessarin.ico"));
+    ASSERT_GE(icon.size(), 6u + 9 * 16);
+    auto word = [&](std::size_t at) {
+        return static_cast<unsigned char>(icon[at]) | static_cast<unsigned char>(icon[at + 1]) << 8;
+    };
+    EXPECT_EQ(word(2), 1);  // an icon, not a cursor
+    ASSERT_EQ(word(4), 9);
+    std::vector<std::pair<int, int>> images;
+    for (std::size_t i = 0; i < 9; ++i) {
+        const std::size_t entry = 6 + i * 16;
+        const int size = static_cast<unsigned char>(icon[entry]);
+        EXPECT_EQ(static_cast<unsigned char>(icon[entry + 1]), size);
+        images.emplace_back(size, word(entry + 6));
+    }
+    const std::vector<std::pair<int, int>> expected = {
+        {48, 4}, {48, 8}, {48, 24}, {32, 4}, {32, 8}, {32, 24}, {16, 4}, {16, 8}, {16, 24}};
+    EXPECT_EQ(images, expected);
+}
+
+TEST(ResourceScript, ManifestAndVersion) {
+    const std::string manifest = read_file(beside_script("tessarin.manifest"));
+    for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+                             "processorArchitecture=\"amd64\" publicKeyToken=\"6595b64144ccf1df\"",
+                             "level=\"asInvoker\" uiAccess=\"false\""}) {
+        EXPECT_NE(manifest.find(part), std::string::npos) << part;
+    }
+    const std::string script = read_file(TESSARIN_RESOURCE_SCRIPT);
+    for (const char* part :
+         {"CREATEPROCESS_MANIFEST_RESOURCE_ID RT_MANIFEST \"tessarin.manifest\"",
+          "FILEVERSION 1,2,0,1", "PRODUCTVERSION 1,2,0,1",
+          "VALUE \"FileDescription\", \"Transcode utility\"", "VALUE \"ProductName\", \"Tessarin\"",
+          "IDS_ABOUT_COMMAND       \"&About Tessarin...\"",
+          "FONT 8, \"MS Shell Dlg\", 400, 0, 0x1"}) {
+        EXPECT_NE(script.find(part), std::string::npos) << part;
+    }
 }
 
 }  // namespace
