@@ -21,9 +21,7 @@ namespace {
 // Answers nothing and asks nothing, so only the progress path is measured.
 class SilentPrompts : public tessarin::Prompts {
 public:
-    int messageBox(std::u16string_view, tessarin::MessageBoxKind) override {
-        return IDNO;
-    }
+    int messageBox(std::u16string_view, tessarin::MessageBoxKind) override { return IDNO; }
     std::optional<std::u16string> fileDialog(tessarin::FileDialogKind,
                                              std::u16string_view) override {
         return m_next;

@@ -134,6 +134,19 @@ TEST(TranscodeJob, TerminateAfterItsOwnEndKeepsItsCode) {
     transcode_job_free(job);
 }
 
+TEST(TranscodeJob, TerminateBeforeTheLaunchNeverRunsTheTranscoder) {
+    JobRecord record;
+    TranscodeJob* job =
+        transcode_job_create(fake_command({"out", "ran\\n", "hang"}), record_sample, &record);
+    ASSERT_NE(job, nullptr);
+    transcode_job_terminate(job);
+    transcode_job_start(job);
+    transcode_job_join(job);
+    EXPECT_EQ(job->exit_code, kStoppedExitCode);
+    EXPECT_TRUE(record.samples.empty());
+    transcode_job_free(job);
+}
+
 // The command line is the child's whole command line: nothing re-quotes or
 // splits it on the way, whatever the paths hold.
 TEST(TranscodeJob, TheCommandLineReachesTheChildUnchanged) {
