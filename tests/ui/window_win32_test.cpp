@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "codec_table.h"
 #include "file_filter.h"
 #include "prompts_win32.h"
+#include "show_in_folder.h"
 #include "window_win32_fixture.h"
 
 namespace tessarin::testing {
@@ -223,6 +225,53 @@ TEST(Win32MessageBoxCaption, IsTheProgramsFileNameWithoutExtension) {
     name = name.substr(0, name.find_last_of(L'.'));
     const std::u16string caption = application_name();
     EXPECT_EQ(std::wstring(caption.begin(), caption.end()), name);
+}
+
+// The visible top-level windows whose title holds the text.
+std::vector<HWND> windows_titled(const std::wstring& text) {
+    struct Search {
+        std::wstring text;
+        std::vector<HWND> found;
+    } search{text, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t title[512] = {};
+            GetWindowTextW(window, title, 512);
+            if (IsWindowVisible(window) && std::wstring(title).find(s->text) != std::wstring::npos)
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The shell opens a folder window on the file's folder; nothing for a path
+// that is gone.
+TEST(Win32ShowInFolder, OpensTheFoldersWindowOnlyForAnExistingFile) {
+    CoInitialize(nullptr);  // as start-up does for the window's thread
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder_name = L"tessarin-show-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring folder = std::wstring(temp) + folder_name;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring file = folder + L"\\movie.mkv";
+    CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+
+    ShowInFolder(from_wide((folder + L"\\gone.mkv").c_str(), folder.size() + 9));
+    ShowInFolder(from_wide(file.c_str(), file.size()));
+    std::vector<HWND> shown;
+    for (int i = 0; i < 300 && shown.empty(); ++i) {
+        Sleep(100);
+        shown = windows_titled(folder_name);
+    }
+    EXPECT_EQ(shown.size(), 1u);
+    for (HWND window : shown)
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 100 && !windows_titled(folder_name).empty(); ++i)
+        Sleep(100);
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 // How the dialog ends, by each way a user has.
