@@ -111,6 +111,8 @@ protected:
         m_folder =
             from_wide(temp, wcslen(temp)) + u"tessarin-window-win32-" +
             narrow_to_u16(std::string(test->name()) + "-" + std::to_string(GetCurrentProcessId()));
+        // Wine reuses process ids: a folder of an earlier run may be there.
+        remove_folder(m_folder);
         CreateDirectoryW(reinterpret_cast<const wchar_t*>(m_folder.c_str()), nullptr);
         set_transcoder_path(ffmpeg_path());
         Win32WindowTest::SetUp();
