@@ -129,6 +129,41 @@ for _ in $(seq 40); do
 done
 check "Enter closes the About box" bash -c "! xdotool search --name '^About Tessarin$' >/dev/null 2>&1"
 
+# 3. A real conversion by keyboard alone: Browse, the system's Open dialog,
+# Transcode, the completion question.
+clip="$work/clip one.mkv"
+ffmpeg -v error -y -f lavfi -i testsrc2=size=64x48:rate=10 -f lavfi \
+    -i sine=frequency=440:sample_rate=48000 -t 30 -c:v libx264 -preset ultrafast \
+    -c:a ac3 -ac 6 "$clip"
+windows_clip="Z:$(printf '%s' "$clip" | tr / '\\')"
+windows_output="Z:$(printf '%s' "$work/[Mirelo]clip one.mkv" | tr / '\\')"
+# Focus starts on the input path; Tab twice reaches Browse.
+xdotool windowactivate --sync "$main" key Tab Tab space
+check "Browse opens the Open dialog" wait_for_line 'window|#32770|Open'
+open_dialog=$(x_window Open || true)
+if [ -n "$open_dialog" ]; then
+    xdotool windowactivate --sync "$open_dialog" type --delay 20 "$windows_clip"
+    xdotool key Return
+fi
+check "the input path and the proposed output" \
+    wait_for_line "child|Edit|1001|1|1|$(printf '%s' "$windows_output" | sed 's/[][\\.]/\\&/g')"
+# From Browse: Browse output, the codec list, Cancel, Transcode.
+xdotool windowactivate --sync "$main" key Tab Tab Tab Tab space
+sleep 0.5
+import -window "$main" "$shots/win32-main-window-running.png"
+check "the completion question" wait_for_line \
+    "child|Static|[0-9-]*|1|1|Transcoding complete!~Please transfer the output video to Mirelo's Documents by iTunes.~Do you want to show the output video?"
+question=$(x_window tessarin || true)
+if [ -n "$question" ]; then
+    import -window "$question" "$shots/win32-completion-question.png"
+    xdotool windowactivate --sync "$question" key n
+fi
+output="$work/[Mirelo]clip one.mkv"
+check "the output has stereo Vorbis audio" test "$(ffprobe -v error -select_streams a:0 \
+    -show_entries stream=codec_name,channels -of csv=p=0 "$output")" = "vorbis,2"
+video_md5() { ffmpeg -v error -i "$1" -map 0:v:0 -c copy -f md5 -; }
+check "and the video stream unchanged" test "$(video_md5 "$output")" = "$(video_md5 "$clip")"
+
 # Escape, while no job runs, ends the program.
 [ -z "$main" ] || xdotool windowactivate --sync "$main" key Escape
 wait_for_exit
