@@ -67,6 +67,22 @@ wait_for_exit() {
     kill "$program_pid" 2>/dev/null || true
 }
 
+# Browse, the system's Open dialog with the path typed in, then Transcode,
+# all by keyboard. Focus starts on the input path; Tab twice reaches Browse,
+# and from Browse four more reach Transcode once Browse output is enabled.
+choose_input_and_transcode() {
+    local window=$1 path=$2 dialog
+    xdotool windowactivate --sync "$window" key Tab Tab space
+    check "Browse opens the Open dialog" wait_for_line 'window|#32770|Open'
+    dialog=$(x_window Open || true)
+    if [ -n "$dialog" ]; then
+        xdotool windowactivate --sync "$dialog" type --delay 20 "$path"
+        xdotool key Return
+    fi
+    wait_for_line 'child|Button|1006|1|1|Transcode' >/dev/null || true
+    xdotool windowactivate --sync "$window" key Tab Tab Tab Tab space
+}
+
 # 1. Without the transcoder: the fatal message, nothing else, status 1.
 mkdir -p "$work/no-transcoder"
 cp "$build_dir/tessarin.exe" "$work/no-transcoder/"
@@ -137,18 +153,9 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=64x48:rate=10 -f lavfi \
     -c:a ac3 -ac 6 "$clip"
 windows_clip="Z:$(printf '%s' "$clip" | tr / '\\')"
 windows_output="Z:$(printf '%s' "$work/[Mirelo]clip one.mkv" | tr / '\\')"
-# Focus starts on the input path; Tab twice reaches Browse.
-xdotool windowactivate --sync "$main" key Tab Tab space
-check "Browse opens the Open dialog" wait_for_line 'window|#32770|Open'
-open_dialog=$(x_window Open || true)
-if [ -n "$open_dialog" ]; then
-    xdotool windowactivate --sync "$open_dialog" type --delay 20 "$windows_clip"
-    xdotool key Return
-fi
+choose_input_and_transcode "$main" "$windows_clip"
 check "the input path and the proposed output" \
     wait_for_line "child|Edit|1001|1|1|$(printf '%s' "$windows_output" | sed 's/[][\\.]/\\&/g')"
-# From Browse: Browse output, the codec list, Cancel, Transcode.
-xdotool windowactivate --sync "$main" key Tab Tab Tab Tab space
 sleep 0.5
 import -window "$main" "$shots/win32-main-window-running.png"
 check "the completion question" wait_for_line \
@@ -168,6 +175,23 @@ check "and the video stream unchanged" test "$(video_md5 "$output")" = "$(video_
 [ -z "$main" ] || xdotool windowactivate --sync "$main" key Escape
 wait_for_exit
 check "Escape ends the idle program (status $exit_status)" test "$exit_status" = 0
+
+# 4. A transcoder that cannot be started (a folder named ffmpeg.exe passes
+# start-up): the message on the window's thread, then status -1.
+mkdir -p "$work/broken/bin/ffmpeg.exe"
+rm -f "$output"  # no overwrite question this time
+cp "$build_dir/tessarin.exe" "$work/broken/"
+wine_run "$work/broken/tessarin.exe" &
+program_pid=$!
+check "the window appears despite the folder" wait_for_line 'window|#32770|Tessarin'
+main=$(x_window Tessarin || true)
+[ -z "$main" ] || choose_input_and_transcode "$main" "$windows_clip"
+check "the launch failure is reported" \
+    wait_for_line 'child|Static|[0-9-]*|1|1|Cannot create transcoding process'
+box=$(x_window tessarin || true)
+if [ -n "$box" ]; then xdotool windowactivate --sync "$box" key Return; fi
+wait_for_exit
+check "then the program ends with status -1 (status $exit_status)" test "$exit_status" = 255
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
