@@ -1,13 +1,23 @@
 // Runs one command through the engine's job, as the window does, so its cost
 // can be compared with running the same command directly.
+//   run_job PROGRAM [ARGS...]              the arguments, quoted, as the command
+//   run_job --codec NAME INPUT OUTPUT      the window's command line for the
+//                                          transcoder beside run_job (bin/)
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "build_command_line.h"
 #include "command_line.h"
+#include "path_helpers.h"
 #include "process.h"
+#include "program_arguments.h"
 #include "transcode_job.h"
+#include "transcoder_location.h"
+#include "transcoder_path.h"
 #include "utf16.h"
 
 namespace {
@@ -17,24 +27,39 @@ int count_line(tessarin::TranscodeJob* job) {
     return 0;
 }
 
+std::optional<std::u16string> command_of(const std::vector<std::u16string>& arguments) {
+    if (arguments.size() == 5 && arguments[1] == u"--codec") {
+        tessarin::set_transcoder_path(tessarin::dir_of_path(tessarin::executable_path()) +
+                                      std::u16string(tessarin::transcoder_relative_path()));
+        return tessarin::build_command_line(arguments[3], arguments[4], arguments[2]);
+    }
+    std::u16string command;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (i > 1) {
+            command += u' ';
+        }
+        command += tessarin::quote_argument(arguments[i]);
+    }
+    return command;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     tessarin::prepare_for_child_processes();
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM [ARGS...]\n", argv[0]);
+    const std::vector<std::u16string> arguments = tessarin::program_arguments(argc, argv);
+    if (arguments.size() < 2) {
+        std::fprintf(stderr,
+                     "usage: %s PROGRAM [ARGS...]\n"
+                     "       %s --codec NAME INPUT OUTPUT\n",
+                     argv[0], argv[0]);
         return 2;
     }
-    std::u16string command;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) {
-            command += u' ';
-        }
-        command += tessarin::quote_argument(tessarin::utf16_from_utf8(argv[i]));
-    }
+    const std::optional<std::u16string> command = command_of(arguments);
 
     std::uint64_t lines = 0;
-    tessarin::TranscodeJob* job = tessarin::transcode_job_create(command, count_line, &lines);
+    tessarin::TranscodeJob* job =
+        command ? tessarin::transcode_job_create(*command, count_line, &lines) : nullptr;
     if (job == nullptr) {
         std::fprintf(stderr, "cannot create the job\n");
         return 1;

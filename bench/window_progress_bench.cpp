@@ -21,9 +21,7 @@ namespace {
 // Answers nothing and asks nothing, so only the progress path is measured.
 class SilentPrompts : public tessarin::Prompts {
 public:
-    int messageBox(std::u16string_view, tessarin::MessageBoxKind) override {
-        return tessarin::IDNO;
-    }
+    int messageBox(std::u16string_view, tessarin::MessageBoxKind) override { return IDNO; }
     std::optional<std::u16string> fileDialog(tessarin::FileDialogKind,
                                              std::u16string_view) override {
         return m_next;
@@ -53,8 +51,8 @@ int main(int argc, char** argv) {
     long progress_messages = 0;
     bool finished = false;
     window.logic().setMessageObserver([&](unsigned message) {
-        progress_messages += message == tessarin::WM_JOB_PROGRESS;
-        finished = finished || message == tessarin::WM_JOB_FINISHED;
+        progress_messages += message == WM_JOB_PROGRESS;
+        finished = finished || message == WM_JOB_FINISHED;
     });
     window.logic().OnInitDialog();
     window.show();

@@ -6,6 +6,9 @@
 
 namespace tessarin {
 
+// The About command that the window adds to its system menu.
+inline constexpr char16_t kAboutCommandText[] = u"&About Tessarin...";
+
 // The About box: the platform draws it from these texts and the icon.
 class CAboutDlg {
 public:

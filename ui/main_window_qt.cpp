@@ -20,51 +20,14 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "about_dlg.h"
 #include "dialog_units.h"
 #include "given_file_qt.h"
+#include "main_window_template.h"
 #include "qt_controls.h"
 #include "resource_ids.h"
 
 namespace tessarin {
-namespace {
-
-struct TemplateItem {
-    enum Kind { Static, Edit, Button, Combo, Progress } kind;
-    int id;  // -1 for texts nobody changes
-    const char16_t* text;
-    int x, y, width, height;
-    bool disabled;
-};
-
-// The dialog's controls in tab order, placed in dialog units.
-const TemplateItem kMainTemplate[] = {
-    {TemplateItem::Static, -1,
-     u"Tessarin transcodes a video file contains AC3 audio to a video file that can be played "
-     u"with Mirelo/Mirelo Pro.",
-     9, 7, 398, 8, false},
-    {TemplateItem::Static, -1,
-     u"Please select a *.mkv, *.avi, *.flv, *.mp4, *.mov, *.m4v, *.vob, *.ts to begin.", 7, 28, 275,
-     8, false},
-    {TemplateItem::Static, -1, u"Input Video:", 7, 45, 40, 8, false},
-    {TemplateItem::Static, -1, u"Output Video:", 7, 62, 46, 8, false},
-    {TemplateItem::Static, -1, u"Output Audio Codec:", 7, 80, 68, 8, false},
-    {TemplateItem::Static, IDC_CODEC_NOTE, u"Static", 142, 80, 360, 11, false},
-    {TemplateItem::Edit, IDC_INPUT_VIDEO, u"", 58, 42, 379, 14, false},
-    {TemplateItem::Edit, IDC_OUTPUT_VIDEO, u"", 58, 59, 379, 14, false},
-    {TemplateItem::Button, IDC_BROWSE_INPUT, u"Browse...", 452, 40, 50, 14, false},
-    {TemplateItem::Button, IDC_BROWSE_OUTPUT, u"Browse...", 452, 61, 50, 14, true},
-    {TemplateItem::Combo, IDC_AUDIO_CODEC, u"", 82, 78, 48, 14, false},
-    {TemplateItem::Button, IDC_STOP, u"Cancel", 372, 115, 50, 14, false},
-    {TemplateItem::Button, IDC_TRANSCODE, u"Transcode", 430, 115, 72, 14, true},
-    {TemplateItem::Progress, IDC_PROGRESS, u"", 7, 101, 106, 14, false},
-    {TemplateItem::Static, IDC_FPS_TEXT, u"1000 fps", 132, 103, 29, 8, false},
-    {TemplateItem::Static, IDC_TIME_LEFT, u"09:59:43", 179, 103, 91, 8, false},
-};
-
-constexpr int kDialogWidth = 509;
-constexpr int kDialogHeight = 136;
-
-}  // namespace
 
 TessarinWindow::TessarinWindow(Prompts* prompts)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -19,8 +19,13 @@ std::string decimal(std::int64_t value) {
     return std::string(buffer, result.ptr);
 }
 
+// Not "0" + text: GCC 12 at -O2 warns falsely about it (-Wrestrict).
 std::string two_digits_at_least(std::int32_t value) {
-    return value >= 0 && value <= 9 ? "0" + decimal(value) : decimal(value);
+    std::string text = decimal(value);
+    if (value >= 0 && value <= 9) {
+        text.insert(text.begin(), '0');
+    }
+    return text;
 }
 
 // Truncates toward zero; values beyond the target type are held at its ends.

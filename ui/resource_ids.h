@@ -1,37 +1,47 @@
-#pragma once
+/* Resource, control and message identifiers, read by the C++ code and by the
+   resource compiler alike, so plain #defines only. The dialog results,
+   message-box answers and WM_USER are <windows.h>'s own, spelled the same, so
+   either header may come first. */
+#ifndef TESSARIN_RESOURCE_IDS_H
+#define TESSARIN_RESOURCE_IDS_H
 
-namespace tessarin {
+#define IDD_ABOUT 100
+#define IDS_ABOUT_COMMAND 101
+#define IDD_MAIN 102
+#define IDI_MAIN 128
+#define IDM_ABOUT 0x0010
 
-inline constexpr int IDD_ABOUT = 100;
-inline constexpr int IDS_ABOUT_COMMAND = 101;
-inline constexpr int IDD_MAIN = 102;
-inline constexpr int IDI_MAIN = 128;
-inline constexpr unsigned IDM_ABOUT = 0x0010;
+#define IDC_INPUT_VIDEO 1000
+#define IDC_OUTPUT_VIDEO 1001
+#define IDC_BROWSE_INPUT 1002
+#define IDC_BROWSE_OUTPUT 1003
+#define IDC_AUDIO_CODEC 1004
+#define IDC_STOP 1005
+#define IDC_TRANSCODE 1006
+#define IDC_PROGRESS 1008
+#define IDC_CODEC_NOTE 1009
+#define IDC_FPS_TEXT 1010
+#define IDC_TIME_LEFT 1011
 
-inline constexpr int IDC_INPUT_VIDEO = 1000;
-inline constexpr int IDC_OUTPUT_VIDEO = 1001;
-inline constexpr int IDC_BROWSE_INPUT = 1002;
-inline constexpr int IDC_BROWSE_OUTPUT = 1003;
-inline constexpr int IDC_AUDIO_CODEC = 1004;
-inline constexpr int IDC_STOP = 1005;
-inline constexpr int IDC_TRANSCODE = 1006;
-inline constexpr int IDC_PROGRESS = 1008;
-inline constexpr int IDC_CODEC_NOTE = 1009;
-inline constexpr int IDC_FPS_TEXT = 1010;
-inline constexpr int IDC_TIME_LEFT = 1011;
+#ifndef IDOK
+#define IDOK 1
+#endif
+#ifndef IDCANCEL
+#define IDCANCEL 2
+#endif
+#ifndef IDYES
+#define IDYES 6
+#endif
+#ifndef IDNO
+#define IDNO 7
+#endif
 
-// Dialog results and message-box answers, with the values a Win32 backend uses.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
+#ifndef WM_USER
+#define WM_USER 0x0400
+#endif
+#define WM_JOB_PROGRESS (WM_USER + 9)
+#define WM_JOB_STARTED (WM_USER + 10)
+#define WM_JOB_ENDED (WM_USER + 11)
+#define WM_JOB_FINISHED (WM_USER + 12)
 
-inline constexpr unsigned WM_USER = 0x0400;
-inline constexpr unsigned WM_JOB_PROGRESS = WM_USER + 9;
-inline constexpr unsigned WM_JOB_STARTED = WM_USER + 10;
-inline constexpr unsigned WM_JOB_ENDED = WM_USER + 11;
-inline constexpr unsigned WM_JOB_FINISHED = WM_USER + 12;
-
-inline constexpr char16_t kAboutCommandText[] = u"&About Tessarin...";
-
-}  // namespace tessarin
+#endif

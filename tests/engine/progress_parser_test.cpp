@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, ApplyProgressLine, ::testing::ValuesIn(kStepCase
 // read "10.50" as 10.
 TEST(ApplyProgressLineUnderGermanLocale, ReadsFullStopDecimals) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
-        << "the de_DE.UTF-8 locale is missing; scripts/setup.sh generates it";
+    ASSERT_NE(std::setlocale(LC_ALL, TESSARIN_GERMAN_LOCALE), nullptr)
+        << "the " TESSARIN_GERMAN_LOCALE " locale is missing; scripts/setup.sh generates it";
     ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     for (const StepCase& c : kStepCases) {
         check_step(c);

@@ -50,6 +50,7 @@ for s in 16 32 48 256; do
     same res/icons/tessarin-$s.png share/icons/hicolor/${s}x$s/apps/$id.png
 done
 same res/icons/tessarin.svg share/icons/hicolor/scalable/apps/$id.svg
+same LICENSE share/doc/tessarin/copyright
 
 zcat "$prefix/share/man/man1/tessarin.1.gz" 2>/dev/null | cmp -s - "$src/res/tessarin.1" ||
     fail "share/man/man1/tessarin.1.gz is missing or differs from res/tessarin.1"

@@ -37,6 +37,7 @@ for s in 16x16 32x32 48x48 256x256; do
     has "- ./usr/share/icons/hicolor/$s/apps/$id.png"
 done
 has "- ./usr/share/icons/hicolor/scalable/apps/$id.svg"
+has "- ./usr/share/doc/tessarin/copyright"
 has "- ./usr/share/man/man1/tessarin.1.gz"
 if grep -v '^[-ld] \./usr/' "$tmp/contents" | grep -q .; then
     fail "entries outside ./usr:"

@@ -61,8 +61,8 @@ TEST(ProgressText, FormatsTheWindowsTexts) {
 }
 
 TEST(ProgressText, IgnoresTheUsersLocale) {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    if (std::setlocale(LC_ALL, TESSARIN_GERMAN_LOCALE) == nullptr) {
+        GTEST_SKIP() << TESSARIN_GERMAN_LOCALE " is not installed";
     }
     expect_window_texts();
     std::setlocale(LC_ALL, "C");

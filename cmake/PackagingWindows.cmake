@@ -1,0 +1,46 @@
+# The Windows installer and ZIP through CPack, built on Debian with its nsis:
+#   cpack --config <build>/CPackConfig.cmake
+# gives Tessarin-<version>-win64.exe and .zip. Both hold tessarin.exe with the
+# transcoder at bin\ffmpeg.exe, where the program looks for it, and the
+# licences. The installer installs per machine into Program Files, adds a
+# Start-menu entry and an uninstaller.
+install(TARGETS tessarin RUNTIME DESTINATION .)
+install(FILES ${TESSARIN_WINDOWS_FFMPEG} DESTINATION bin)
+# The npm package carries no licence text; its build of FFmpeg is GPLv3, whose
+# text every Debian system has. The package description names the build.
+install(FILES /usr/share/common-licenses/GPL-3 DESTINATION bin RENAME ffmpeg-LICENSE.txt)
+install(FILES ${CMAKE_BINARY_DIR}/bin/ffmpeg-package.json DESTINATION bin)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_NAME Tessarin)
+set(CPACK_PACKAGE_VENDOR "The Tessarin developers")
+# CPack would drop the fourth version component otherwise.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME Tessarin-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Make movies with AC3 audio playable on the Mirelo player")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Tessarin)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tessarin)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES OFF)
+
+# The program, not a tool for the PATH: its Start-menu entry is enough.
+set(CPACK_PACKAGE_EXECUTABLES tessarin Tessarin)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_DISPLAY_NAME Tessarin)
+set(CPACK_NSIS_PACKAGE_NAME Tessarin)
+set(CPACK_NSIS_INSTALLED_ICON_NAME tessarin.exe)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/res/icons/tessarin.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/res/icons/tessarin.ico)
+set(CPACK_NSIS_MODIFY_PATH OFF)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
+# A 64-bit installer: the program is 64-bit, and a 32-bit one would need the
+# WOW64 layer that not every Wine has. Per machine: CPack's script asks for
+# administrator rights and writes the shortcuts for all users.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# Only the ZIP unpacks into a folder of its own; NSIS cannot have one.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackWindowsOptions.cmake)
+
+include(CPack)

@@ -1,0 +1,229 @@
+// Jobs over the Windows fake transcoder, through CreateProcessW and a Win32 pipe.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command_line.h"
+#include "exit_code.h"
+#include "job_runner.h"
+#include "transcode_job.h"
+#include "utf16.h"
+#include "win32_test_support.h"
+
+namespace tessarin {
+namespace {
+
+using testing::fake_transcoder_path;
+using testing::JobRecord;
+
+std::u16string fake_command(const std::vector<std::string>& steps,
+                            const std::u16string& program = fake_transcoder_path()) {
+    std::u16string command = quote_argument(program);
+    for (const std::string& step : steps) {
+        command += u' ';
+        command += quote_argument(utf16_from_utf8(step));
+    }
+    return command;
+}
+
+int record_sample(TranscodeJob* job) {
+    static_cast<JobRecord*>(job->callback_context)->samples.push_back({*job->percent, *job->fps});
+    return 0;
+}
+
+struct Outcome {
+    std::uint32_t exit_code;
+    JobRecord record;
+};
+
+Outcome run(const std::u16string& command) {
+    Outcome outcome{};
+    TranscodeJob* job = transcode_job_create(command, record_sample, &outcome.record);
+    EXPECT_NE(job, nullptr);
+    transcode_job_start(job);
+    transcode_job_join(job);
+    outcome.exit_code = job->exit_code;
+    transcode_job_free(job);
+    return outcome;
+}
+
+void wait_until_launched(TranscodeJob* job) {
+    for (;;) {
+        {
+            std::lock_guard lock(job->process_lock);
+            if (job->process != kNoProcess)
+                return;
+        }
+        std::this_thread::yield();
+    }
+}
+
+// Fails only on a hang.
+bool wait_for_file(const std::u16string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (GetFileAttributesW(testing::wide(path).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        Sleep(10);
+    }
+    Sleep(50);  // the writer may still be writing
+    return true;
+}
+
+TEST(TranscodeJob, CallsBackOncePerLineWithTheCells) {
+    const Outcome outcome = run(fake_command(
+        {"out", "Input #0\\r\\n", "err", "  Duration: 00:00:10.00, start: 0.000000\\n", "out",
+         "frame=  100 fps= 25 q=-1.0 size=  10kB time=00:00:05.00 bitrate=1.0kbits/s\\r", "out",
+         "no progress here\\n", "out", "a last piece without an end"}));
+    EXPECT_EQ(outcome.exit_code, 0u);
+    const auto& s = outcome.record.samples;
+    ASSERT_EQ(s.size(), 6u);  // the CRLF counts twice
+    EXPECT_EQ(s[0].percent, 0);
+    EXPECT_EQ(s[2].percent, 0);
+    EXPECT_DOUBLE_EQ(s[3].percent, 50);
+    EXPECT_DOUBLE_EQ(s[3].fps, 25);
+    EXPECT_DOUBLE_EQ(s[4].percent, 50);
+    EXPECT_DOUBLE_EQ(s[5].fps, 25);
+}
+
+TEST(TranscodeJob, ReportsTheTranscodersExitCodeUnchanged) {
+    struct Case {
+        std::vector<std::string> steps;
+        std::uint32_t exit_code;
+    };
+    const Case cases[] = {
+        {{"exit", "0"}, 0},
+        {{"exit", "7"}, 7},
+        {{"exit", "3"}, 3},
+        {{"exit", "4294967295"}, 0xFFFFFFFFu},  // a C runtime's exit(-1)
+        {{"lines", "20", "exit", "0"}, 0},
+        {{"close", "sleep", "300", "exit", "4"}, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(fake_command(c.steps)).exit_code, c.exit_code)
+            << c.steps[0] << " " << c.steps[1];
+    }
+}
+
+TEST(TranscodeJob, TerminateEndsTheTranscoderWithThree) {
+    JobRecord record;
+    TranscodeJob* job =
+        transcode_job_create(fake_command({"out", "started\\n", "hang"}), record_sample, &record);
+    ASSERT_NE(job, nullptr);
+    transcode_job_start(job);
+    wait_until_launched(job);
+    transcode_job_terminate(job);
+    transcode_job_join(job);
+    EXPECT_EQ(job->exit_code, kStoppedExitCode);
+    transcode_job_terminate(job);  // after the end: harmless
+    transcode_job_free(job);
+}
+
+TEST(TranscodeJob, TerminateAfterItsOwnEndKeepsItsCode) {
+    JobRecord record;
+    TranscodeJob* job = transcode_job_create(fake_command({"exit", "6"}), record_sample, &record);
+    ASSERT_NE(job, nullptr);
+    transcode_job_start(job);
+    transcode_job_join(job);
+    transcode_job_terminate(job);
+    EXPECT_EQ(job->exit_code, 6u);
+    transcode_job_free(job);
+}
+
+TEST(TranscodeJob, TerminateBeforeTheLaunchNeverRunsTheTranscoder) {
+    JobRecord record;
+    TranscodeJob* job =
+        transcode_job_create(fake_command({"out", "ran\\n", "hang"}), record_sample, &record);
+    ASSERT_NE(job, nullptr);
+    transcode_job_terminate(job);
+    transcode_job_start(job);
+    transcode_job_join(job);
+    EXPECT_EQ(job->exit_code, kStoppedExitCode);
+    EXPECT_TRUE(record.samples.empty());
+    transcode_job_free(job);
+}
+
+// The command line is the child's whole command line: nothing re-quotes or
+// splits it on the way, whatever the paths hold.
+TEST(TranscodeJob, TheCommandLineReachesTheChildUnchanged) {
+    const std::u16string folder =
+        testing::make_temp_folder_w(u"Tessarin & Co ^ 100% \u00e9t\u00e9");
+    const std::u16string program = folder + u"\\fake transcoder \u00fc.exe";
+    ASSERT_TRUE(CopyFileW(testing::wide(fake_transcoder_path()).c_str(),
+                          testing::wide(program).c_str(), FALSE));
+    const std::u16string record = folder + u"\\command line.txt";
+    const std::vector<std::string> arguments = {
+        "C:\\Videos\\My Movie.mkv",
+        "Tom & Jerry ^ 50% off %PATH%.mkv",
+        "\xe6\x97\xa5\xe6\x9c\xac \xc3\x84rger \xf0\x9f\x8e\xac.mkv",  // CJK, umlaut, an emoji
+        "C:\\Trailing\\",
+        "C:\\Two trailing\\\\",
+        "say \"hi\"",
+        "",
+    };
+    std::vector<std::string> steps = {"cmdline", utf8_from_utf16(record)};
+    steps.insert(steps.end(), arguments.begin(), arguments.end());
+    const std::u16string command = fake_command(steps, program);
+
+    EXPECT_EQ(run(command).exit_code, 0u);
+    EXPECT_EQ(testing::read_file_utf8(record), utf8_from_utf16(command));
+    const std::vector<std::u16string> received = split_command_line(command);
+    ASSERT_EQ(received.size(), arguments.size() + 3);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        EXPECT_EQ(utf8_from_utf16(received[i + 3]), arguments[i]);
+    }
+}
+
+// Killing or crashing the program that runs a job ends the transcoder too.
+TEST(TranscodeJob, TheTranscoderDiesWithItsParent) {
+    const std::u16string folder = testing::make_temp_folder_w(u"orphan");
+    const std::u16string transcoder_pid = folder + u"\\transcoder.pid";
+    const std::u16string grandchild_pid = folder + u"\\grandchild.pid";
+    const auto parent = [&] {
+        JobRecord record;
+        TranscodeJob* job =
+            transcode_job_create(fake_command({"spawn", utf8_from_utf16(grandchild_pid), "pid",
+                                               utf8_from_utf16(transcoder_pid), "hang"}),
+                                 record_sample, &record);
+        transcode_job_start(job);
+        wait_for_file(transcoder_pid);
+        wait_for_file(grandchild_pid);
+        TerminateProcess(GetCurrentProcess(), 9);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(parent(), ::testing::ExitedWithCode(9), "");
+    for (const std::u16string& pid_file : {transcoder_pid, grandchild_pid}) {
+        ASSERT_TRUE(wait_for_file(pid_file));
+        const DWORD pid = std::stoul(testing::read_file_utf8(pid_file));
+        const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+        if (process == nullptr)
+            continue;  // already gone
+        const bool ended = WaitForSingleObject(process, 30000) == WAIT_OBJECT_0;
+        if (!ended)
+            TerminateProcess(process, 1);
+        CloseHandle(process);
+        EXPECT_TRUE(ended) << "pid file " << utf8_from_utf16(pid_file);
+    }
+}
+
+void run_to_the_end(const std::u16string& command) {
+    TranscodeJob* job = transcode_job_create(command, nullptr, nullptr);
+    transcode_job_start(job);
+    transcode_job_join(job);
+}
+
+TEST(TranscodeJobDeathTest, AMissingTranscoderEndsTheProgramWithMinusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::u16string folder = testing::make_temp_folder_w(u"missing");
+    EXPECT_EXIT(run_to_the_end(fake_command({"-i", "x"}, folder + u"\\no such ffmpeg.exe")),
+                ::testing::ExitedWithCode(-1), "Cannot create transcoding process");
+    EXPECT_EXIT(run_to_the_end(fake_command({"-i", "x"}, folder)), ::testing::ExitedWithCode(-1),
+                "Cannot create transcoding process");
+}
+
+}  // namespace
+}  // namespace tessarin

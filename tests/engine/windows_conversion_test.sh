@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# One real conversion per codec under Wine: run_job.exe runs the window's
+# command line through the engine and bin\ffmpeg.exe. The Linux ffmpeg makes
+# the clip and checks the result.
+# usage: windows_conversion_test.sh WINE_HELPER PREFIX RUN_JOB_EXE FFMPEG FFPROBE
+set -euo pipefail
+wine_helper=$1 prefix=$2 run_job=$3 ffmpeg=$4 ffprobe=$5
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessarin-windows-conversion.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Wine's drive Z: is the Unix root.
+windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
+video_md5() { "$ffmpeg" -v error -i "$1" -map 0:v:0 -c copy -f md5 -; }
+audio_field() {
+    "$ffprobe" -v error -select_streams a:0 -show_entries "stream=$2" -of default=nw=1:nk=1 "$1"
+}
+
+input="$work/Trip & Co ^ 100% été.mkv"
+"$ffmpeg" -v error -y -f lavfi -i testsrc2=size=64x48:rate=10 \
+    -f lavfi -i sine=frequency=440:sample_rate=48000 -t 3 \
+    -c:v libx264 -preset ultrafast -c:a ac3 -ac 6 "$input"
+expected_md5=$(video_md5 "$input")
+
+failures=0
+for pair in FLAC:flac AAC:aac VORBIS:vorbis MP2:mp2; do
+    codec=${pair%%:*} audio=${pair#*:}
+    output="$work/[Mirelo]Trip & Co ^ 100% été $codec.mkv"
+    if ! "$wine_helper" "$prefix" run "$run_job" --codec "$codec" \
+        "$(windows_path "$input")" "$(windows_path "$output")" >"$work/run.txt" 2>&1; then
+        echo "$codec: run_job failed:"; cat "$work/run.txt"
+        failures=$((failures + 1))
+        continue
+    fi
+    got_codec=$(audio_field "$output" codec_name)
+    got_channels=$(audio_field "$output" channels)
+    got_md5=$(video_md5 "$output")
+    if [ "$got_codec" != "$audio" ] || [ "$got_channels" != 2 ] || [ "$got_md5" != "$expected_md5" ]; then
+        echo "$codec: audio $got_codec/$got_channels channels, video $got_md5 (want $audio/2, $expected_md5)"
+        failures=$((failures + 1))
+    else
+        echo "$codec: exit 0, $got_codec stereo, video unchanged"
+    fi
+done
+exit $((failures > 0))

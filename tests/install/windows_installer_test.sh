@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The Windows installer and ZIP under Wine: built by CPack, installed
+# silently, the installed program started, then uninstalled without a trace.
+# Run through tests/ui/win32_display_run.sh.
+#   windows_installer_test.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+source_dir=$1
+build_dir=$2
+wine_run() { "$source_dir/scripts/wine" "$WINEPREFIX" run "$@"; }
+probe() { wine_run "$build_dir/win32_probe.exe" "$@" | tr -d '\r'; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+    local description=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $description" >&2
+    fi
+}
+eventually() {  # eventually COMMAND...: true once the command is, within a minute
+    for _ in $(seq 120); do
+        "$@" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")
+name="Tessarin-$version-win64"
+(cd "$work" && cpack --config "$build_dir/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log") ||
+    { cat "$work/cpack.log" >&2; exit 1; }
+installer="$work/packages/$name.exe"
+zip="$work/packages/$name.zip"
+check "the installer is built" test -f "$installer"
+check "the ZIP is built" test -f "$zip"
+
+# The ZIP: the program with its transcoder and both licences, in one folder.
+cmake -E tar tf "$zip" | grep -v '/$' | sort >"$work/zip-contents"
+cat >"$work/zip-expected" <<LIST
+$name/LICENSE.txt
+$name/bin/ffmpeg-LICENSE.txt
+$name/bin/ffmpeg-package.json
+$name/bin/ffmpeg.exe
+$name/tessarin.exe
+LIST
+sort -o "$work/zip-expected" "$work/zip-expected"
+check "the ZIP holds the program, bin\\ffmpeg.exe and the licences" \
+    diff "$work/zip-expected" "$work/zip-contents"
+
+# Silent install, per machine.
+program_files="$WINEPREFIX/drive_c/Program Files/Tessarin"
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tessarin"
+rm -rf "$program_files" "$start_menu"
+wine_run "$installer" /S || true
+check "installed into Program Files" test -f "$program_files/tessarin.exe"
+for f in bin/ffmpeg.exe bin/ffmpeg-LICENSE.txt LICENSE.txt Uninstall.exe; do
+    check "installed $f" test -f "$program_files/$f"
+done
+check "the installed program is the built one" cmp -s "$build_dir/tessarin.exe" "$program_files/tessarin.exe"
+check "a Start-menu entry for all users" test -f "$start_menu/Tessarin.lnk"
+check "an uninstaller entry" \
+    wine_run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessarin' >/dev/null
+
+# The installed program finds its transcoder: the main window, not the fatal message.
+wine_run "$program_files/tessarin.exe" &
+program_pid=$!
+has_main_window() { probe list | grep -qx 'window|#32770|Tessarin'; }
+check "the installed program shows its window" eventually has_main_window
+check "and no fatal message" bash -c "! '$source_dir/scripts/wine' '$WINEPREFIX' run '$build_dir/win32_probe.exe' list | tr -d '\r' | grep -q 'Cannot find'"
+main=""
+for id in $(xdotool search --name Tessarin 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$id")" = Tessarin ]; then main=$id; fi
+done
+if [ -n "$main" ]; then xdotool windowactivate --sync "$main" key Escape; fi
+gone() { ! kill -0 "$program_pid" 2>/dev/null; }
+check "the installed program ends on Escape" eventually gone
+kill "$program_pid" 2>/dev/null || true
+wait "$program_pid" 2>/dev/null || true
+
+# The uninstaller runs from a copy of itself and removes every installed file.
+wine_run "$program_files/Uninstall.exe" /S || true
+folder_gone() { [ ! -e "$program_files" ]; }
+check "the uninstaller removes the program's folder" eventually folder_gone
+if [ -e "$program_files" ]; then find "$program_files" >&2; fi
+check "and the Start-menu entry" test ! -e "$start_menu"
+check "and its registry entry" \
+    bash -c "! '$source_dir/scripts/wine' '$WINEPREFIX' run reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessarin' >/dev/null 2>&1"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

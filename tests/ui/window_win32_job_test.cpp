@@ -1,0 +1,351 @@
+// Whole runs through the Win32 window under Wine: the real bin\ffmpeg.exe on
+// clips it makes itself, and the fake transcoder where a run must hang.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "codec_table.h"
+#include "transcoder_path.h"
+#include "window_win32_fixture.h"
+
+namespace tessarin::testing {
+namespace {
+
+constexpr char16_t kCompletion[] =
+    u"Transcoding complete!\nPlease transfer the output video to Mirelo's Documents by "
+    u"iTunes.\nDo you want to show the output video?";
+constexpr char16_t kExitQuestion[] = u"Transcoding is in progress. Do you want to exit?";
+
+std::u16string program_folder() {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::u16string folder = from_wide(path, length);
+    return folder.substr(0, folder.find_last_of(u'\\'));
+}
+
+std::u16string ffmpeg_path() {
+    return program_folder() + u"\\bin\\ffmpeg.exe";
+}
+
+std::string narrow(const std::u16string& text) {
+    std::string result;
+    for (const char16_t c : text)
+        result += c < 0x80 ? static_cast<char>(c) : '?';
+    return result;
+}
+
+// Runs a command line to its end; its standard output and error, joined.
+std::string run(const std::u16string& command_line, DWORD* exit_code = nullptr) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    CreatePipe(&read_end, &write_end, &inherit, 0);
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = write_end;
+    startup.hStdError = write_end;
+    PROCESS_INFORMATION process{};
+    std::wstring command(command_line.begin(), command_line.end());
+    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+    CloseHandle(write_end);
+    std::string output;
+    char buffer[4096];
+    DWORD got = 0;
+    while (started && ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        output.append(buffer, got);
+    CloseHandle(read_end);
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        if (exit_code)
+            GetExitCodeProcess(process.hProcess, exit_code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    return output;
+}
+
+std::u16string quoted(const std::u16string& text) {
+    return u"\"" + text + u"\"";
+}
+
+// A short clip from FFmpeg's generators: H.264 (MPEG-2 in a VOB) and AC3 5.1.
+void make_clip(const std::u16string& path) {
+    const bool vob = path.size() > 4 && path.substr(path.size() - 4) == u".vob";
+    DWORD exit_code = 1;
+    const std::string output = run(
+        quoted(ffmpeg_path()) +
+            u" -v error -y -f lavfi -i testsrc2=size=64x48:rate=10 -f lavfi -i "
+            u"sine=frequency=440:sample_rate=48000 -t 2 -c:a ac3 -ac 6 " +
+            (vob ? u"-c:v mpeg2video -f vob " : u"-c:v libx264 -preset ultrafast ") + quoted(path),
+        &exit_code);
+    ASSERT_EQ(exit_code, 0u) << output;
+}
+
+// The MD5 of the first video stream's packets, to compare a copy bit for bit.
+std::string video_md5(const std::u16string& path) {
+    return run(quoted(ffmpeg_path()) + u" -v error -i " + quoted(path) +
+               u" -map 0:v:0 -c copy -f md5 -");
+}
+
+// "Audio: vorbis, 48000 Hz, stereo, fltp" from FFmpeg's description of a file.
+std::string audio_description(const std::u16string& path) {
+    const std::string output = run(quoted(ffmpeg_path()) + u" -hide_banner -i " + quoted(path));
+    const std::size_t start = output.find("Audio: ");
+    return start == std::string::npos ? output
+                                      : output.substr(start, output.find('\n', start) - start);
+}
+
+class Win32WindowJobTest : public Win32WindowTest {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_folder =
+            from_wide(temp, wcslen(temp)) + u"tessarin-window-win32-" +
+            narrow_to_u16(std::string(test->name()) + "-" + std::to_string(GetCurrentProcessId()));
+        // Wine reuses process ids: a folder of an earlier run may be there.
+        remove_folder(m_folder);
+        CreateDirectoryW(reinterpret_cast<const wchar_t*>(m_folder.c_str()), nullptr);
+        set_transcoder_path(ffmpeg_path());
+        Win32WindowTest::SetUp();
+    }
+    void TearDown() override {
+        Win32WindowTest::TearDown();
+        SetEnvironmentVariableW(L"FAKE_TRANSCODER_STEPS", nullptr);
+        remove_folder(m_folder);
+    }
+    static void remove_folder(const std::u16string& folder) {
+        WIN32_FIND_DATAW found{};
+        const std::u16string pattern = folder + u"\\*";
+        HANDLE search = FindFirstFileW(reinterpret_cast<const wchar_t*>(pattern.c_str()), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::u16string path =
+                    folder + u"\\" + from_wide(found.cFileName, wcslen(found.cFileName));
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileW(reinterpret_cast<const wchar_t*>(path.c_str()));
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(reinterpret_cast<const wchar_t*>(folder.c_str()));
+    }
+    static std::u16string narrow_to_u16(const std::string& text) {
+        return std::u16string(text.begin(), text.end());
+    }
+
+    // The fake stands in for ffmpeg.exe behind the same command line.
+    void useHangingFake() {
+        m_pidFile = m_folder + u"\\pid";
+        DeleteFileW(reinterpret_cast<const wchar_t*>(m_pidFile.c_str()));
+        set_transcoder_path(program_folder() + u"\\fake_transcoder.exe");
+        const std::string steps =
+            "pid|" + narrow(m_pidFile) + "|out|frame=  1 fps= 12 time=00:00:01.00\\r|hang";
+        SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS", steps.c_str());
+    }
+    DWORD fakePid() {
+        DWORD pid = 0;
+        pumpUntil([&] {
+            std::ifstream file(narrow(m_pidFile));
+            return bool(file >> pid);
+        });
+        return pid;
+    }
+    static bool processGone(DWORD pid) {
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+        if (process == nullptr)
+            return true;
+        // Terminating is asynchronous: allow it a generous moment.
+        const bool gone = WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+        CloseHandle(process);
+        return gone;
+    }
+    int count(unsigned message) const {
+        return static_cast<int>(std::count(messages.begin(), messages.end(), message));
+    }
+
+    std::u16string m_folder;
+    std::u16string m_pidFile;
+};
+
+TEST_F(Win32WindowJobTest, EachDefaultCodecConvertsARealClip) {
+    struct Case {
+        const char16_t* file;
+        int codec;  // -1: the proposed one
+        const char* expected_audio;
+    };
+    const Case cases[] = {
+        {u"movie one.mkv", -1, "Audio: vorbis"},
+        {u"movie.mp4", -1, "Audio: aac"},
+        {u"movie.vob", -1, "Audio: mp2"},
+        {u"flac.mkv", kCodecFlac, "Audio: flac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.file));
+        messages.clear();
+        prompts.messages.clear();
+        prompts.shownInFolder.clear();
+        const std::u16string input = m_folder + u"\\" + c.file;
+        make_clip(input);
+        chooseInput(input);
+        if (c.codec >= 0)
+            chooseCodec(c.codec);
+        const std::u16string output = text(IDC_OUTPUT_VIDEO);
+        prompts.answers = {IDYES};
+        click(IDC_TRANSCODE);
+        pumpUntil([this] { return finished(); });
+
+        ASSERT_GE(messages.size(), 4u);
+        EXPECT_EQ(messages.front(), WM_JOB_STARTED);
+        EXPECT_EQ(messages[messages.size() - 2], WM_JOB_ENDED);
+        EXPECT_GT(count(WM_JOB_PROGRESS), 0);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, kCompletion);
+        EXPECT_EQ(prompts.messages[0].kind, MessageBoxKind::YesNo);
+        EXPECT_EQ(prompts.shownInFolder, std::vector<std::u16string>{output});
+        // The display went away full; its last texts stay in the controls.
+        EXPECT_FALSE(visible(IDC_PROGRESS));
+        EXPECT_FALSE(visible(IDC_FPS_TEXT));
+        EXPECT_FALSE(visible(IDC_TIME_LEFT));
+        EXPECT_EQ(SendMessageW(item(IDC_PROGRESS), PBM_GETPOS, 0, 0), 100);
+        EXPECT_NE(text(IDC_FPS_TEXT).find(u" fps"), std::u16string::npos);
+        EXPECT_NE(text(IDC_TIME_LEFT).find(u"remaining"), std::u16string::npos);
+        EXPECT_NE(window_text(item(IDC_PROGRESS)).find(u" %"), std::u16string::npos);
+        EXPECT_TRUE(enabled(IDC_TRANSCODE));
+
+        const std::string audio = audio_description(output);
+        EXPECT_EQ(audio.rfind(c.expected_audio, 0), 0u) << audio;
+        EXPECT_NE(audio.find("stereo"), std::string::npos) << audio;
+        const std::string md5 = video_md5(output);
+        EXPECT_EQ(md5.rfind("MD5=", 0), 0u) << md5;
+        EXPECT_EQ(md5, video_md5(input));
+    }
+}
+
+TEST_F(Win32WindowJobTest, CancelStopsTheRunSilently) {
+    useHangingFake();
+    chooseInput(m_folder + u"\\in.mkv");
+    click(IDC_TRANSCODE);
+    const DWORD pid = fakePid();
+    pumpUntil([this] { return count(WM_JOB_PROGRESS) > 0; });
+    EXPECT_TRUE(visible(IDC_PROGRESS));
+    EXPECT_NE(text(IDC_FPS_TEXT).find(u" fps"), std::u16string::npos);
+    EXPECT_FALSE(enabled(IDC_TRANSCODE));
+
+    click(IDC_STOP);
+    pumpUntil([this] { return finished(); });
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(enabled(IDC_TRANSCODE));
+    EXPECT_FALSE(visible(IDC_PROGRESS));
+    EXPECT_TRUE(processGone(pid));
+    EXPECT_FALSE(m_window->ended());
+}
+
+TEST_F(Win32WindowJobTest, ClosingDuringARunAsksFirst) {
+    useHangingFake();
+    chooseInput(m_folder + u"\\in.mkv");
+    click(IDC_TRANSCODE);
+    const DWORD pid = fakePid();
+    pumpUntil([this] { return m_window->logic().isBusy(); });
+
+    prompts.answers = {IDNO};
+    SendMessageW(dialog(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, kExitQuestion);
+    EXPECT_FALSE(m_window->ended());
+    // The run goes on: still busy, the transcoder still there.
+    pumpPending();
+    EXPECT_TRUE(m_window->logic().isBusy());
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    CloseHandle(process);
+
+    prompts.answers = {IDYES};
+    SendMessageW(dialog(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(m_window->ended());
+    EXPECT_EQ(m_window->result(), IDCANCEL);
+    m_window.reset();  // what the end of the modal run does
+    EXPECT_TRUE(processGone(pid));
+    EXPECT_EQ(prompts.messages.size(), 2u);
+}
+
+class Win32WindowModalLoopTest : public Win32WindowJobTest {
+protected:
+    void SetUp() override {
+        m_realPrompts = true;
+        Win32WindowJobTest::SetUp();
+    }
+};
+
+// The window's own loop is not the only one that must serve the job: a
+// message box runs its own, and progress keeps arriving behind it.
+TEST_F(Win32WindowModalLoopTest, ProgressArrivesWhileTheExitQuestionIsOpen) {
+    std::string steps = "pid|" + narrow(m_folder + u"\\pid");
+    for (int i = 1; i <= 40; ++i)
+        steps += "|out|frame=  " + std::to_string(i) + " fps= 12 time=00:00:01.00\\r|sleep|100";
+    set_transcoder_path(program_folder() + u"\\fake_transcoder.exe");
+    SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS", (steps + "|hang").c_str());
+    m_pidFile = m_folder + u"\\pid";
+    SendMessageW(item(IDC_INPUT_VIDEO), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"in.mkv"));
+    const std::u16string output = m_folder + u"\\[Mirelo]in.mkv";
+    SendMessageW(item(IDC_OUTPUT_VIDEO), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(reinterpret_cast<const wchar_t*>(output.c_str())));
+    EnableWindow(item(IDC_TRANSCODE), TRUE);
+    click(IDC_TRANSCODE);
+    const DWORD pid = fakePid();
+    pumpUntil([this] { return count(WM_JOB_PROGRESS) > 0; });
+
+    // While the box is open, a timer of this thread, served by the box's own
+    // loop, watches for progress and then answers No.
+    static int progress_when_opened;
+    static int ticks;
+    static HWND main_window;
+    static const std::vector<unsigned>* seen;
+    progress_when_opened = -1;
+    ticks = 0;
+    main_window = dialog();
+    seen = &messages;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND box = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) {
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (window != main_window && std::wstring(name) == L"#32770" &&
+                    IsWindowVisible(window)) {
+                    *reinterpret_cast<HWND*>(found) = window;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&box));
+        if (box == nullptr)
+            return;
+        const int progress =
+            static_cast<int>(std::count(seen->begin(), seen->end(), WM_JOB_PROGRESS));
+        if (progress_when_opened < 0)
+            progress_when_opened = progress;
+        if (progress > progress_when_opened + 2 || ++ticks > 400)
+            PostMessageW(box, WM_COMMAND, IDNO, 0);
+    });
+    SendMessageW(dialog(), WM_CLOSE, 0, 0);  // returns once the box is answered
+    KillTimer(nullptr, timer);
+
+    EXPECT_GE(progress_when_opened, 1);
+    EXPECT_GT(count(WM_JOB_PROGRESS), progress_when_opened + 2);
+    EXPECT_FALSE(m_window->ended());  // No: the run goes on
+    EXPECT_TRUE(m_window->logic().isBusy());
+    m_window.reset();
+    EXPECT_TRUE(processGone(pid));
+}
+
+}  // namespace
+}  // namespace tessarin::testing

@@ -1,0 +1,361 @@
+// The Win32 window from its dialog template, driven in-process: messages and
+// BM_CLICK in, the real child windows and the scripted prompts checked.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "about_dlg.h"
+#include "codec_table.h"
+#include "file_filter.h"
+#include "prompts_win32.h"
+#include "show_in_folder.h"
+#include "window_win32_fixture.h"
+
+namespace tessarin::testing {
+namespace {
+
+std::u16string class_of(HWND window) {
+    wchar_t name[64] = {};
+    const int length = GetClassNameW(window, name, 64);
+    std::u16string result = from_wide(name, static_cast<std::size_t>(length));
+    for (char16_t& c : result) {
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    }
+    return result;
+}
+
+// The template's controls, in tab order. Style: the bits that must be there.
+struct ExpectedControl {
+    const char16_t* window_class;
+    int id;
+    int x, y, width, height;
+    LONG style;
+};
+const ExpectedControl kExpected[] = {
+    {u"STATIC", -1, 9, 7, 398, 8, WS_GROUP},
+    {u"STATIC", -1, 7, 28, 275, 8, WS_GROUP},
+    {u"STATIC", -1, 7, 45, 40, 8, WS_GROUP},
+    {u"STATIC", -1, 7, 62, 46, 8, WS_GROUP},
+    {u"STATIC", -1, 7, 80, 68, 8, WS_GROUP},
+    {u"STATIC", IDC_CODEC_NOTE, 142, 80, 360, 11, WS_GROUP},
+    {u"EDIT", IDC_INPUT_VIDEO, 58, 42, 379, 14, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL},
+    {u"EDIT", IDC_OUTPUT_VIDEO, 58, 59, 379, 14, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL},
+    {u"BUTTON", IDC_BROWSE_INPUT, 452, 40, 50, 14, WS_TABSTOP},
+    {u"BUTTON", IDC_BROWSE_OUTPUT, 452, 61, 50, 14, WS_TABSTOP | WS_DISABLED},
+    {u"COMBOBOX", IDC_AUDIO_CODEC, 82, 78, 48, -1, WS_TABSTOP | CBS_DROPDOWNLIST},
+    {u"BUTTON", IDC_STOP, 372, 115, 50, 14, WS_TABSTOP},
+    {u"BUTTON", IDC_TRANSCODE, 430, 115, 72, 14, WS_TABSTOP | WS_DISABLED},
+    {u"MSCTLS_PROGRESS32", IDC_PROGRESS, 7, 101, 106, 14, 0},
+    {u"STATIC", IDC_FPS_TEXT, 132, 103, 29, 8, WS_GROUP},
+    {u"STATIC", IDC_TIME_LEFT, 179, 103, 91, 8, WS_GROUP},
+};
+
+std::string narrow_text(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+}
+
+using Win32WindowTemplateTest = Win32WindowTest;
+
+TEST_F(Win32WindowTemplateTest, HasTheSixteenControlsInTemplateOrder) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(dialog(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    ASSERT_EQ(children.size(), std::size(kExpected));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const ExpectedControl& expected = kExpected[i];
+        SCOPED_TRACE(i + 1);
+        HWND child = children[i];
+        EXPECT_EQ(class_of(child), expected.window_class);
+        EXPECT_EQ(static_cast<int>(static_cast<short>(GetDlgCtrlID(child))), expected.id);
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        EXPECT_EQ(style & expected.style, expected.style) << std::hex << style;
+        EXPECT_TRUE(style & WS_CHILD);
+        if (expected.window_class == std::u16string_view(u"COMBOBOX")) {
+            EXPECT_EQ(style & 3, CBS_DROPDOWNLIST);
+            EXPECT_FALSE(style & CBS_SORT);
+        }
+        // Position and size each converted alone, as the dialog manager does.
+        RECT placed{expected.x, expected.y, expected.width, expected.height};
+        MapDialogRect(dialog(), &placed);
+        RECT actual{};
+        GetWindowRect(child, &actual);
+        MapWindowPoints(nullptr, dialog(), reinterpret_cast<POINT*>(&actual), 2);
+        EXPECT_EQ(actual.left, placed.left);
+        EXPECT_EQ(actual.top, placed.top);
+        EXPECT_EQ(actual.right - actual.left, placed.right);
+        if (expected.height >= 0) {  // a combo box's height includes its list
+            EXPECT_EQ(actual.bottom - actual.top, placed.bottom);
+        }
+    }
+}
+
+// The width a control's text needs in the control's own font.
+int text_width(HWND control, const std::u16string& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT needed{0, 0, 0, 0};
+    std::wstring wide(text.begin(), text.end());
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &needed,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return needed.right - needed.left;
+}
+
+int client_width(HWND control) {
+    RECT client{};
+    GetClientRect(control, &client);
+    return client.right - client.left;
+}
+
+TEST_F(Win32WindowTemplateTest, EveryControlAndTextFits) {
+    RECT window_client{};
+    GetClientRect(dialog(), &window_client);
+    for (HWND child = GetWindow(dialog(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT placed{};
+        GetWindowRect(child, &placed);
+        MapWindowPoints(nullptr, dialog(), reinterpret_cast<POINT*>(&placed), 2);
+        EXPECT_GE(placed.left, 0);
+        EXPECT_GE(placed.top, 0);
+        EXPECT_LE(placed.right, window_client.right);
+        EXPECT_LE(placed.bottom, window_client.bottom);
+        if (class_of(child) == u"STATIC") {
+            const std::u16string text = window_text(child);
+            EXPECT_LE(text_width(child, text), client_width(child)) << narrow_text(text);
+        }
+    }
+    // The texts the window shows later, in their longest forms.
+    for (int i = 0; i < 4; ++i) {
+        chooseCodec(i);
+        EXPECT_LE(text_width(item(IDC_CODEC_NOTE), text(IDC_CODEC_NOTE)),
+                  client_width(item(IDC_CODEC_NOTE)));
+    }
+    EXPECT_LE(text_width(item(IDC_FPS_TEXT), u"1000 fps"), client_width(item(IDC_FPS_TEXT)));
+    EXPECT_LE(text_width(item(IDC_TIME_LEFT), u"101:45:00 remaining"),
+              client_width(item(IDC_TIME_LEFT)));
+    for (const int id : {IDC_BROWSE_INPUT, IDC_STOP, IDC_TRANSCODE}) {
+        EXPECT_LT(text_width(item(id), text(id)), client_width(item(id))) << id;
+    }
+}
+
+TEST_F(Win32WindowTemplateTest, OpensInItsInitialState) {
+    EXPECT_EQ(window_text(dialog()), u"Tessarin");
+    const LONG style = GetWindowLongW(dialog(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_TRUE(GetWindowLongW(dialog(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), u"");
+    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), u"");
+    EXPECT_TRUE(enabled(IDC_BROWSE_INPUT));
+    EXPECT_FALSE(enabled(IDC_BROWSE_OUTPUT));
+    EXPECT_FALSE(enabled(IDC_TRANSCODE));
+    EXPECT_TRUE(enabled(IDC_STOP));
+
+    ASSERT_EQ(SendMessageW(item(IDC_AUDIO_CODEC), CB_GETCOUNT, 0, 0), 4);
+    for (int i = 0; i < 4; ++i) {
+        wchar_t name[16] = {};
+        SendMessageW(item(IDC_AUDIO_CODEC), CB_GETLBTEXT, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(name));
+        EXPECT_EQ(from_wide(name, wcslen(name)),
+                  kCodecTable[static_cast<std::size_t>(i)].display_name);
+    }
+    EXPECT_EQ(comboSelection(), kCodecVorbis);
+    EXPECT_EQ(text(IDC_AUDIO_CODEC), u"VORBIS");
+    EXPECT_EQ(text(IDC_CODEC_NOTE), kCodecTable[kCodecVorbis].note);
+
+    PBRANGE range{};
+    SendMessageW(item(IDC_PROGRESS), PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+    EXPECT_EQ(range.iLow, 0);
+    EXPECT_EQ(range.iHigh, 100);
+    for (const int id : {IDC_PROGRESS, IDC_FPS_TEXT, IDC_TIME_LEFT})
+        EXPECT_FALSE(visible(id)) << id;
+    EXPECT_EQ(text(IDC_FPS_TEXT), u"");
+    EXPECT_EQ(text(IDC_TIME_LEFT), u"");
+
+    EXPECT_NE(SendMessageW(dialog(), WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(SendMessageW(dialog(), WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_EQ(SendMessageW(dialog(), WM_QUERYDRAGICON, 0, 0),
+              SendMessageW(dialog(), WM_GETICON, ICON_BIG, 0));
+}
+
+TEST_F(Win32WindowTemplateTest, IsCentredOnTheScreen) {
+    RECT own{};
+    GetWindowRect(dialog(), &own);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(dialog(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& area = monitor.rcWork;
+    EXPECT_LE(std::abs((own.left + own.right) - (area.left + area.right)), 2);
+    EXPECT_LE(std::abs((own.top + own.bottom) - (area.top + area.bottom)), 2);
+}
+
+TEST_F(Win32WindowTemplateTest, SystemMenuEndsWithTheAboutCommand) {
+    HMENU menu = GetSystemMenu(dialog(), FALSE);
+    ASSERT_NE(menu, nullptr);
+    const int count = GetMenuItemCount(menu);
+    // Wine may put its own items after ours: find ours, then look above it.
+    int about = -1;
+    for (int i = 0; i < count; ++i) {
+        if (GetMenuItemID(menu, i) == IDM_ABOUT)
+            about = i;
+    }
+    ASSERT_GT(about, 0);
+    wchar_t label[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(about), label, 64, MF_BYPOSITION);
+    EXPECT_EQ(from_wide(label, wcslen(label)), u"&About Tessarin...");
+    EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(about - 1), MF_BYPOSITION) & MF_SEPARATOR);
+
+    SendMessageW(dialog(), WM_SYSCOMMAND, IDM_ABOUT, 0);
+    SendMessageW(dialog(), WM_SYSCOMMAND, IDM_ABOUT | 0x000F, 0);  // low bits are ignored
+    EXPECT_EQ(prompts.aboutBoxes, 2);
+    // Everything else keeps the system's handling.
+    // The window manager takes its time over both.
+    SendMessageW(dialog(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    pumpUntil([this] { return IsIconic(dialog()) != FALSE; });
+    RedrawWindow(dialog(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // paints the icon
+    SendMessageW(dialog(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    pumpUntil([this] { return IsIconic(dialog()) == FALSE; });
+    EXPECT_EQ(prompts.aboutBoxes, 2);
+}
+
+TEST_F(Win32WindowTemplateTest, CodecListShowsTheChosenCodecsNote) {
+    for (int i = 0; i < 4; ++i) {
+        chooseCodec(i);
+        EXPECT_EQ(text(IDC_CODEC_NOTE), kCodecTable[static_cast<std::size_t>(i)].note);
+    }
+    chooseCodec(-1);
+    EXPECT_EQ(text(IDC_CODEC_NOTE), u"");
+}
+
+TEST_F(Win32WindowTemplateTest, BrowseButtonsFillThePaths) {
+    prompts.files.push_back(std::nullopt);
+    click(IDC_BROWSE_INPUT);  // cancelled: nothing changes
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), u"");
+    EXPECT_FALSE(enabled(IDC_TRANSCODE));
+
+    chooseInput(u"C:\\Videos\\movie.VOB");
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), u"C:\\Videos\\movie.VOB");
+    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), u"C:\\Videos\\[Mirelo]movie.VOB");
+    EXPECT_TRUE(enabled(IDC_BROWSE_OUTPUT));
+    EXPECT_TRUE(enabled(IDC_TRANSCODE));
+    EXPECT_EQ(comboSelection(), kCodecMp2);
+    EXPECT_EQ(text(IDC_CODEC_NOTE), kCodecTable[kCodecMp2].note);
+
+    prompts.files.push_back(u"D:\\Out\\film.mp4");
+    click(IDC_BROWSE_OUTPUT);
+    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), u"D:\\Out\\film.VOB");
+    ASSERT_EQ(prompts.filters.size(), 3u);
+    EXPECT_EQ(prompts.filters[1], kInputFilter);
+    EXPECT_EQ(prompts.filters[2], kOutputFilter);
+}
+
+TEST(Win32FileFilter, PipesBecomeTheNulSeparatedList) {
+    static constexpr wchar_t kList[] = L"Movie Files (*.mkv)\0*.mkv; *.avi\0\0";
+    const std::wstring filter = win32_filter(u"Movie Files (*.mkv)|*.mkv; *.avi||");
+    EXPECT_EQ(filter, std::wstring(kList, std::size(kList)));
+    // The list ends at the first empty entry: one description, one pattern.
+    const wchar_t* entry = filter.c_str();
+    std::vector<std::wstring> entries;
+    while (*entry) {
+        entries.emplace_back(entry);
+        entry += entries.back().size() + 1;
+    }
+    EXPECT_EQ(entries, (std::vector<std::wstring>{L"Movie Files (*.mkv)", L"*.mkv; *.avi"}));
+}
+
+TEST(Win32MessageBoxCaption, IsTheProgramsFileNameWithoutExtension) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path);
+    name = name.substr(name.find_last_of(L'\\') + 1);
+    name = name.substr(0, name.find_last_of(L'.'));
+    const std::u16string caption = application_name();
+    EXPECT_EQ(std::wstring(caption.begin(), caption.end()), name);
+}
+
+// The visible top-level windows whose title holds the text.
+std::vector<HWND> windows_titled(const std::wstring& text) {
+    struct Search {
+        std::wstring text;
+        std::vector<HWND> found;
+    } search{text, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t title[512] = {};
+            GetWindowTextW(window, title, 512);
+            if (IsWindowVisible(window) && std::wstring(title).find(s->text) != std::wstring::npos)
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The shell opens a folder window on the file's folder; nothing for a path
+// that is gone.
+TEST(Win32ShowInFolder, OpensTheFoldersWindowOnlyForAnExistingFile) {
+    CoInitialize(nullptr);  // as start-up does for the window's thread
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder_name = L"tessarin-show-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring folder = std::wstring(temp) + folder_name;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring file = folder + L"\\movie.mkv";
+    CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+
+    ShowInFolder(from_wide((folder + L"\\gone.mkv").c_str(), folder.size() + 9));
+    ShowInFolder(from_wide(file.c_str(), file.size()));
+    std::vector<HWND> shown;
+    for (int i = 0; i < 300 && shown.empty(); ++i) {
+        Sleep(100);
+        shown = windows_titled(folder_name);
+    }
+    EXPECT_EQ(shown.size(), 1u);
+    for (HWND window : shown)
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 100 && !windows_titled(folder_name).empty(); ++i)
+        Sleep(100);
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+// How the dialog ends, by each way a user has.
+struct EndCase {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    int result;
+};
+
+class Win32WindowEndTest : public Win32WindowTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(Win32WindowEndTest, EndsTheDialogWhenIdle) {
+    const EndCase& c = GetParam();
+    if (c.message == BM_CLICK) {
+        click(static_cast<int>(c.wParam));
+    } else {
+        SendMessageW(dialog(), c.message, c.wParam, 0);
+    }
+    EXPECT_TRUE(m_window->ended());
+    EXPECT_EQ(m_window->result(), c.result);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Win32WindowEndTest,
+                         ::testing::Values(EndCase{"Enter", WM_COMMAND, IDOK, IDOK},
+                                           EndCase{"Escape", WM_COMMAND, IDCANCEL, IDCANCEL},
+                                           EndCase{"CloseBox", WM_CLOSE, 0, IDCANCEL},
+                                           EndCase{"CancelButton", BM_CLICK, IDC_STOP, IDCANCEL}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tessarin::testing

@@ -1,0 +1,97 @@
+#include "prompts_win32.h"
+
+#include <commdlg.h>
+
+#include <memory>
+#include <vector>
+
+#include "path_helpers.h"
+#include "resource_ids.h"
+#include "show_in_folder.h"
+#include "text_win32.h"
+#include "window_placement_win32.h"
+
+namespace tessarin {
+namespace {
+
+constexpr DWORD kFileNameCapacity = 8192;
+
+INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            center_window(dialog);
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, LOWORD(wParam));
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+std::u16string application_name() {
+    std::vector<wchar_t> buffer(32000, L'\0');
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    return path_without_extension(file_name_of_path(from_wide(buffer.data(), length)));
+}
+
+int show_message_box(HWND owner, std::u16string_view text, MessageBoxKind kind) {
+    const std::u16string message(text);
+    const std::u16string caption = application_name();
+    const UINT type =
+        kind == MessageBoxKind::YesNo ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION;
+    return MessageBoxW(owner, as_wide(message), as_wide(caption), type);
+}
+
+std::wstring win32_filter(std::u16string_view pipe_filter) {
+    std::wstring filter(pipe_filter.begin(), pipe_filter.end());
+    for (wchar_t& c : filter) {
+        if (c == L'|') {
+            c = L'\0';
+        }
+    }
+    // The list ends with an empty entry: two NULs after the last pattern.
+    filter.push_back(L'\0');
+    return filter;
+}
+
+int Win32Prompts::messageBox(std::u16string_view text, MessageBoxKind kind) {
+    return show_message_box(m_owner, text, kind);
+}
+
+std::optional<std::u16string> Win32Prompts::fileDialog(FileDialogKind kind,
+                                                       std::u16string_view filter) {
+    const std::wstring filters = win32_filter(filter);
+    auto file = std::make_unique<wchar_t[]>(kFileNameCapacity);  // zero-filled
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = m_owner;
+    dialog.lpstrFilter = filters.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.get();
+    dialog.nMaxFile = kFileNameCapacity;
+    dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_ENABLESIZING;
+    const BOOL chosen =
+        kind == FileDialogKind::Open ? GetOpenFileNameW(&dialog) : GetSaveFileNameW(&dialog);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return from_wide(file.get(), wcslen(file.get()));
+}
+
+void Win32Prompts::showInFolder(std::u16string_view path) {
+    ShowInFolder(path);
+}
+
+void Win32Prompts::runAboutBox() {
+    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT), m_owner,
+                    about_dialog_proc, 0);
+}
+
+}  // namespace tessarin

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "window_seam.h"
+
+namespace tessarin {
+
+// The application's name as message boxes show it: the executable's file
+// name without its extension.
+std::u16string application_name();
+
+// A message box with the application's name as caption and the default icon
+// of its kind: the exclamation mark for OK, the question mark for Yes/No.
+int show_message_box(HWND owner, std::u16string_view text, MessageBoxKind kind);
+
+// "Description|*.a; *.b||" as the NUL-separated list of OPENFILENAME.
+std::wstring win32_filter(std::u16string_view pipe_filter);
+
+// The system's message boxes, common file dialogs, shell and the About box.
+class Win32Prompts : public Prompts {
+public:
+    explicit Win32Prompts(HWND owner = nullptr) : m_owner(owner) {}
+    void setOwner(HWND owner) { m_owner = owner; }
+
+    int messageBox(std::u16string_view text, MessageBoxKind kind) override;
+    std::optional<std::u16string> fileDialog(FileDialogKind kind,
+                                             std::u16string_view filter) override;
+    void showInFolder(std::u16string_view path) override;
+    void runAboutBox() override;
+
+private:
+    HWND m_owner;
+};
+
+}  // namespace tessarin
