@@ -12,6 +12,7 @@
 #include "child_end_posix.h"
 #include "command_line.h"
 #include "fatal_launch.h"
+#include "line_assembly.h"
 #include "process.h"
 #include "spawn_posix.h"
 #include "transcode_job.h"
@@ -125,30 +126,22 @@ PipeHandle launch_transcoder(TranscodeJob* job) {
 }
 
 int read_output_line(PipeHandle handle, char* buffer, int limit, PipeHandle ended) {
-    int count = 0;
     bool transcoder_ended = false;
-    while (count < limit - 1) {
-        char byte = 0;
-        const ssize_t got = read(fd_of(handle), &byte, 1);
-        if (got < 0 && errno == EINTR) {
-            continue;
+    return assemble_line(buffer, limit, [&](char& byte) {
+        for (;;) {
+            const ssize_t got = read(fd_of(handle), &byte, 1);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0 && errno == EAGAIN && ended != kNoPipe && !transcoder_ended) {
+                // Its bytes are all in the pipe by the time it has ended; read
+                // them, then stop even if someone else still holds the pipe.
+                transcoder_ended = !wait_for_output(fd_of(handle), fd_of(ended));
+                continue;
+            }
+            return got == 1;
         }
-        if (got < 0 && errno == EAGAIN && ended != kNoPipe && !transcoder_ended) {
-            // Its bytes are all in the pipe by the time it has ended; read
-            // them, then stop even if someone else still holds the pipe.
-            transcoder_ended = !wait_for_output(fd_of(handle), fd_of(ended));
-            continue;
-        }
-        if (got != 1) {
-            break;
-        }
-        buffer[count++] = byte;
-        if (byte == '\r' || byte == '\n') {
-            break;
-        }
-    }
-    buffer[count] = '\0';
-    return count;
+    });
 }
 
 std::uint32_t process_exit_code(TranscodeJob* job) {

@@ -5,6 +5,7 @@
 
 #include "exit_code.h"
 #include "fatal_launch.h"
+#include "line_assembly.h"
 #include "process.h"
 #include "transcode_job.h"
 
@@ -117,20 +118,10 @@ PipeHandle launch_transcoder(TranscodeJob* job) {
 // ended is not used: an anonymous pipe cannot be waited on together with the
 // process, and ffmpeg.exe starts no children that could hold the pipe open.
 int read_output_line(PipeHandle handle, char* buffer, int limit, PipeHandle /*ended*/) {
-    int count = 0;
-    while (count < limit - 1) {
-        char byte = 0;
+    return assemble_line(buffer, limit, [handle](char& byte) {
         DWORD got = 0;
-        if (!ReadFile(handle_of(handle), &byte, 1, &got, nullptr) || got != 1) {
-            break;
-        }
-        buffer[count++] = byte;
-        if (byte == '\r' || byte == '\n') {
-            break;
-        }
-    }
-    buffer[count] = '\0';
-    return count;
+        return ReadFile(handle_of(handle), &byte, 1, &got, nullptr) && got == 1;
+    });
 }
 
 std::uint32_t process_exit_code(TranscodeJob* job) {

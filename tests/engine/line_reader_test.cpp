@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "pipe_writer.h"
 #include "process.h"
 
 namespace tessarin {
@@ -17,14 +17,7 @@ std::vector<std::string> read_lines(const std::string& bytes, int limit) {
     PipeHandle write_end = kNoPipe;
     EXPECT_TRUE(create_output_pipe(read_end, write_end));
     std::thread writer([&] {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n =
-                write(static_cast<int>(write_end), bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
+        testing::write_to_pipe(write_end, bytes);
         close_pipe(write_end);
     });
     std::vector<std::string> lines;
