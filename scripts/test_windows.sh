@@ -13,4 +13,6 @@ cmake --build --preset "$preset" -j"$(nproc)"
 # Wine's services to let go of its output; ended whatever ctest does.
 scripts/wine "$prefix" start
 trap 'scripts/wine "$prefix" stop' EXIT
-ctest --preset "$preset" -j"$(nproc)"
+# Wine now and then fails to start a program at all (seen once in a few
+# hundred runs, with no output); a second try tells that from a real failure.
+ctest --preset "$preset" -j"$(nproc)" --repeat until-pass:2
