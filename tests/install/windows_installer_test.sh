@@ -6,30 +6,9 @@
 set -euo pipefail
 source_dir=$1
 build_dir=$2
-wine_run() { "$source_dir/scripts/wine" "$WINEPREFIX" run "$@"; }
-probe() { wine_run "$build_dir/win32_probe.exe" "$@" | tr -d '\r'; }
+source "$source_dir/tests/ui/win32_script_checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-    local description=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $description" >&2
-    fi
-}
-eventually() {  # eventually COMMAND...: true once the command is, within a minute
-    for _ in $(seq 120); do
-        "$@" && return 0
-        sleep 0.5
-    done
-    return 1
-}
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")
 name="Tessarin-$version-win64"
@@ -92,5 +71,4 @@ check "and the Start-menu entry" test ! -e "$start_menu"
 check "and its registry entry" \
     bash -c "! '$source_dir/scripts/wine' '$WINEPREFIX' run reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessarin' >/dev/null 2>&1"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report

@@ -6,26 +6,13 @@
 set -euo pipefail
 source_dir=$1
 build_dir=$2
-wine_run() { "$source_dir/scripts/wine" "$WINEPREFIX" run "$@"; }
-probe() { wine_run "$build_dir/win32_probe.exe" "$@" | tr -d '\r'; }
+source "$source_dir/tests/ui/win32_script_checks.sh"
 shots="$build_dir/screenshots"
 mkdir -p "$shots"
 work=$(mktemp -d)
 program_pid=""
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-    local description=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $description" >&2
-    fi
-}
 
 # Waits until the probe's listing holds a line matching the pattern.
 wait_for_line() {
@@ -193,5 +180,4 @@ if [ -n "$box" ]; then xdotool windowactivate --sync "$box" key Return; fi
 wait_for_exit
 check "then the program ends with status -1 (status $exit_status)" test "$exit_status" = 255
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report
