@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,12 +48,32 @@ bool running(pid_t pid) {
     return stat >> pid_field >> name >> state && state != "Z";
 }
 
-bool ends_in_time(pid_t pid) {
+// Whether any process of the group still runs (zombies do not).
+bool group_running(pid_t group) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        pid_t process_group = 0;
+        if (fields >> state >> parent >> process_group && process_group == group && state != "Z") {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Predicate>
+bool becomes_false_in_time(Predicate still) {
     const auto give_up = std::chrono::steady_clock::now() + kHang;
-    while (running(pid) && std::chrono::steady_clock::now() < give_up) {
+    while (still() && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return !running(pid);
+    return !still();
 }
 
 std::uint32_t run(const std::vector<std::string>& arguments) {
@@ -74,6 +95,37 @@ TEST(ChildEnd, NeverConfusesASignalOrAnUnknownEndWithSuccessOrStop) {
     EXPECT_EQ(exit_code_of({Kind::Exited, 9, true}), 9u);  // it ended by itself first
     EXPECT_EQ(exit_code_of({Kind::Unknown, 0, false}), kJobFailedExitCode);
     EXPECT_EQ(exit_code_of({Kind::Unknown, 0, true}), kStoppedExitCode);
+}
+
+TEST(ChildProcess, ASignalEndsTheJobWith128PlusItsNumber) {
+    for (const int signal_number : {SIGSEGV, SIGTERM}) {
+        EXPECT_EQ(run({kFake, "signal", std::to_string(signal_number)}),
+                  128u + static_cast<std::uint32_t>(signal_number));
+    }
+}
+
+TEST(ChildProcess, TerminateEndsTheWholeProcessGroup) {
+    JobRecord record;
+    TranscodeJob* job =
+        create_recording_job({kFake, "out", "started\n", "grandchild", "hang"}, &record);
+    ASSERT_NE(job, nullptr);
+    transcode_job_start(job);
+    testing::wait_until_launched(job);
+    const auto group = static_cast<pid_t>(job->process);
+    transcode_job_terminate(job);
+    transcode_job_join(job);
+    EXPECT_EQ(job->exit_code, kStoppedExitCode);
+    EXPECT_TRUE(becomes_false_in_time([group] { return group_running(group); }));
+    transcode_job_free(job);
+}
+
+TEST(ChildProcessDeathTest, AMissingTranscoderEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string missing = ::testing::TempDir() + "/no such ffmpeg";
+    for (const std::string& program : {missing, ::testing::TempDir()}) {
+        EXPECT_EXIT(run({program, "-i", "x"}), ::testing::ExitedWithCode(255),
+                    "Cannot create transcoding process");
+    }
 }
 
 // With SIGCHLD ignored the kernel reaps the child and its status is lost; a
@@ -139,7 +191,7 @@ TEST(ChildProcess, TheTranscoderDiesWithItsParent) {
     EXPECT_TRUE(running(transcoder));
     kill(parent, SIGKILL);
     waitpid(parent, nullptr, 0);
-    EXPECT_TRUE(ends_in_time(transcoder));
+    EXPECT_TRUE(becomes_false_in_time([transcoder] { return running(transcoder); }));
     if (running(transcoder)) {
         kill(transcoder, SIGKILL);
     }

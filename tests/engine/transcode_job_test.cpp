@@ -1,10 +1,9 @@
+// Jobs over the fake transcoder, on every platform.
 #include "transcode_job.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "exit_code.h"
@@ -14,14 +13,8 @@ namespace tessarin {
 namespace {
 
 using testing::create_recording_job;
+using testing::fake_transcoder;
 using testing::JobRecord;
-
-const std::string kFake = TESSARIN_FAKE_TRANSCODER;
-
-std::vector<std::string> fake(std::vector<std::string> steps) {
-    steps.insert(steps.begin(), kFake);
-    return steps;
-}
 
 struct Outcome {
     std::uint32_t exit_code;
@@ -30,7 +23,7 @@ struct Outcome {
 
 Outcome run(const std::vector<std::string>& steps) {
     Outcome outcome{};
-    TranscodeJob* job = create_recording_job(fake(steps), &outcome.record);
+    TranscodeJob* job = create_recording_job(fake_transcoder(steps), &outcome.record);
     EXPECT_NE(job, nullptr);
     transcode_job_start(job);
     transcode_job_join(job);
@@ -41,9 +34,9 @@ Outcome run(const std::vector<std::string>& steps) {
 
 TEST(TranscodeJob, CallsBackOncePerLineWithTheCells) {
     const Outcome outcome =
-        run({"out", "Input #0\r\n", "err", "  Duration: 00:00:10.00, start: 0.000000\n", "out",
-             "frame=  100 fps= 25 q=-1.0 size=  10kB time=00:00:05.00 bitrate=1.0kbits/s\r", "out",
-             "no progress here\n", "out", "a last piece without an end"});
+        run({"out", "Input #0\\r\\n", "err", "  Duration: 00:00:10.00, start: 0.000000\\n", "out",
+             "frame=  100 fps= 25 q=-1.0 size=  10kB time=00:00:05.00 bitrate=1.0kbits/s\\r", "out",
+             "no progress here\\n", "out", "a last piece without an end"});
     EXPECT_EQ(outcome.exit_code, 0u);
     const auto& s = outcome.record.samples;
     ASSERT_EQ(s.size(), 6u);  // the CRLF counts twice
@@ -65,44 +58,39 @@ TEST(TranscodeJob, ReportsHowTheTranscoderEnded) {
         {{"exit", "0"}, 0},
         {{"exit", "7"}, 7},
         {{"exit", "3"}, 3},
+        {{"lines", "20", "exit", "0"}, 0},
         {{"close", "sleep", "300", "exit", "4"}, 4},
-        {{"signal", std::to_string(SIGSEGV)}, 128 + SIGSEGV},
-        {{"signal", std::to_string(SIGTERM)}, 128 + SIGTERM},
         // FFmpeg 5.1 on a full disk: says so, then exits with 0.
-        {{"err", "Error writing trailer of /out/x.mkv: No space left on device\n", "exit", "0"},
+        {{"err", "Error writing trailer of /out/x.mkv: No space left on device\\n", "exit", "0"},
          kJobFailedExitCode},
-        {{"err", "Error closing file /out/x.mkv: No space left on device\n", "exit", "0"},
+        {{"err", "Error closing file /out/x.mkv: No space left on device\\n", "exit", "0"},
          kJobFailedExitCode},
-        {{"err", "Error writing trailer of x.mkv: No space left on device\n", "exit", "5"}, 5},
-        {{"out", "said: Error writing trailer\n", "exit", "0"}, 0},
+        {{"err", "Error writing trailer of x.mkv: No space left on device\\n", "exit", "5"}, 5},
+        {{"out", "said: Error writing trailer\\n", "exit", "0"}, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.steps).exit_code, c.exit_code) << c.steps[0] << " " << c.steps[1];
     }
 }
 
-TEST(TranscodeJob, TerminateEndsTheWholeGroupWithThree) {
+TEST(TranscodeJob, TerminateEndsTheTranscoderWithThree) {
     JobRecord record;
     TranscodeJob* job =
-        create_recording_job(fake({"out", "started\n", "grandchild", "hang"}), &record);
+        create_recording_job(fake_transcoder({"out", "started\\n", "hang"}), &record);
     ASSERT_NE(job, nullptr);
     transcode_job_start(job);
-    // Wait until the transcoder runs, so the kill is not the early one.
-    while (true) {
-        std::lock_guard lock(job->process_lock);
-        if (job->process != kNoProcess)
-            break;
-    }
+    // Once it runs, so the kill is not the early one.
+    testing::wait_until_launched(job);
     transcode_job_terminate(job);
     transcode_job_join(job);
     EXPECT_EQ(job->exit_code, kStoppedExitCode);
-    transcode_job_terminate(job);  // after the reap: must not signal anything
+    transcode_job_terminate(job);  // after the end: must not reach anything
     transcode_job_free(job);
 }
 
 TEST(TranscodeJob, TerminateAfterItsOwnEndKeepsItsCode) {
     JobRecord record;
-    TranscodeJob* job = create_recording_job(fake({"exit", "6"}), &record);
+    TranscodeJob* job = create_recording_job(fake_transcoder({"exit", "6"}), &record);
     ASSERT_NE(job, nullptr);
     transcode_job_start(job);
     transcode_job_join(job);
@@ -113,7 +101,7 @@ TEST(TranscodeJob, TerminateAfterItsOwnEndKeepsItsCode) {
 
 TEST(TranscodeJob, TerminateBeforeStartNeverRunsTheTranscoder) {
     JobRecord record;
-    TranscodeJob* job = create_recording_job(fake({"out", "ran\n", "hang"}), &record);
+    TranscodeJob* job = create_recording_job(fake_transcoder({"out", "ran\\n", "hang"}), &record);
     ASSERT_NE(job, nullptr);
     transcode_job_terminate(job);
     transcode_job_start(job);
@@ -134,22 +122,6 @@ TEST(TranscodeJob, AbsentOrEmptyCommandStartsNothing) {
         EXPECT_FALSE(job->worker_started);
         transcode_job_free(job);
     }
-}
-
-void run_to_the_end(const std::vector<std::string>& arguments) {
-    JobRecord record;
-    TranscodeJob* job = create_recording_job(arguments, &record);
-    transcode_job_start(job);
-    transcode_job_join(job);
-}
-
-TEST(TranscodeJobDeathTest, AMissingTranscoderEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string missing = ::testing::TempDir() + "/no such ffmpeg";
-    EXPECT_EXIT(run_to_the_end({missing, "-i", "x"}), ::testing::ExitedWithCode(255),
-                "Cannot create transcoding process");
-    EXPECT_EXIT(run_to_the_end({::testing::TempDir(), "-i", "x"}), ::testing::ExitedWithCode(255),
-                "Cannot create transcoding process");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Jobs over the Windows fake transcoder, through CreateProcessW and a Win32 pipe.
+// What only Windows jobs have: CreateProcessW's whole command line, the
+// job object, the full 32-bit exit code.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -51,17 +52,6 @@ Outcome run(const std::u16string& command) {
     return outcome;
 }
 
-void wait_until_launched(TranscodeJob* job) {
-    for (;;) {
-        {
-            std::lock_guard lock(job->process_lock);
-            if (job->process != kNoProcess)
-                return;
-        }
-        std::this_thread::yield();
-    }
-}
-
 // Fails only on a hang.
 bool wait_for_file(const std::u16string& path) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -74,82 +64,14 @@ bool wait_for_file(const std::u16string& path) {
     return true;
 }
 
-TEST(TranscodeJob, CallsBackOncePerLineWithTheCells) {
-    const Outcome outcome = run(fake_command(
-        {"out", "Input #0\\r\\n", "err", "  Duration: 00:00:10.00, start: 0.000000\\n", "out",
-         "frame=  100 fps= 25 q=-1.0 size=  10kB time=00:00:05.00 bitrate=1.0kbits/s\\r", "out",
-         "no progress here\\n", "out", "a last piece without an end"}));
-    EXPECT_EQ(outcome.exit_code, 0u);
-    const auto& s = outcome.record.samples;
-    ASSERT_EQ(s.size(), 6u);  // the CRLF counts twice
-    EXPECT_EQ(s[0].percent, 0);
-    EXPECT_EQ(s[2].percent, 0);
-    EXPECT_DOUBLE_EQ(s[3].percent, 50);
-    EXPECT_DOUBLE_EQ(s[3].fps, 25);
-    EXPECT_DOUBLE_EQ(s[4].percent, 50);
-    EXPECT_DOUBLE_EQ(s[5].fps, 25);
-}
-
-TEST(TranscodeJob, ReportsTheTranscodersExitCodeUnchanged) {
-    struct Case {
-        std::vector<std::string> steps;
-        std::uint32_t exit_code;
-    };
-    const Case cases[] = {
-        {{"exit", "0"}, 0},
-        {{"exit", "7"}, 7},
-        {{"exit", "3"}, 3},
-        {{"exit", "4294967295"}, 0xFFFFFFFFu},  // a C runtime's exit(-1)
-        {{"lines", "20", "exit", "0"}, 0},
-        {{"close", "sleep", "300", "exit", "4"}, 4},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(run(fake_command(c.steps)).exit_code, c.exit_code)
-            << c.steps[0] << " " << c.steps[1];
-    }
-}
-
-TEST(TranscodeJob, TerminateEndsTheTranscoderWithThree) {
-    JobRecord record;
-    TranscodeJob* job =
-        transcode_job_create(fake_command({"out", "started\\n", "hang"}), record_sample, &record);
-    ASSERT_NE(job, nullptr);
-    transcode_job_start(job);
-    wait_until_launched(job);
-    transcode_job_terminate(job);
-    transcode_job_join(job);
-    EXPECT_EQ(job->exit_code, kStoppedExitCode);
-    transcode_job_terminate(job);  // after the end: harmless
-    transcode_job_free(job);
-}
-
-TEST(TranscodeJob, TerminateAfterItsOwnEndKeepsItsCode) {
-    JobRecord record;
-    TranscodeJob* job = transcode_job_create(fake_command({"exit", "6"}), record_sample, &record);
-    ASSERT_NE(job, nullptr);
-    transcode_job_start(job);
-    transcode_job_join(job);
-    transcode_job_terminate(job);
-    EXPECT_EQ(job->exit_code, 6u);
-    transcode_job_free(job);
-}
-
-TEST(TranscodeJob, TerminateBeforeTheLaunchNeverRunsTheTranscoder) {
-    JobRecord record;
-    TranscodeJob* job =
-        transcode_job_create(fake_command({"out", "ran\\n", "hang"}), record_sample, &record);
-    ASSERT_NE(job, nullptr);
-    transcode_job_terminate(job);
-    transcode_job_start(job);
-    transcode_job_join(job);
-    EXPECT_EQ(job->exit_code, kStoppedExitCode);
-    EXPECT_TRUE(record.samples.empty());
-    transcode_job_free(job);
+// A C runtime's exit(-1) reaches the window as it is.
+TEST(TranscodeJobWin32, HandsOverTheWholeExitCode) {
+    EXPECT_EQ(run(fake_command({"exit", "4294967295"})).exit_code, 0xFFFFFFFFu);
 }
 
 // The command line is the child's whole command line: nothing re-quotes or
 // splits it on the way, whatever the paths hold.
-TEST(TranscodeJob, TheCommandLineReachesTheChildUnchanged) {
+TEST(TranscodeJobWin32, TheCommandLineReachesTheChildUnchanged) {
     const std::u16string folder =
         testing::make_temp_folder_w(u"Tessarin & Co ^ 100% \u00e9t\u00e9");
     const std::u16string program = folder + u"\\fake transcoder \u00fc.exe";
@@ -179,7 +101,7 @@ TEST(TranscodeJob, TheCommandLineReachesTheChildUnchanged) {
 }
 
 // Killing or crashing the program that runs a job ends the transcoder too.
-TEST(TranscodeJob, TheTranscoderDiesWithItsParent) {
+TEST(TranscodeJobWin32, TheTranscoderDiesWithItsParent) {
     const std::u16string folder = testing::make_temp_folder_w(u"orphan");
     const std::u16string transcoder_pid = folder + u"\\transcoder.pid";
     const std::u16string grandchild_pid = folder + u"\\grandchild.pid";

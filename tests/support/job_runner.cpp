@@ -1,5 +1,7 @@
 #include "job_runner.h"
 
+#include <thread>
+
 #include "command_line.h"
 #include "utf16.h"
 
@@ -22,6 +24,23 @@ std::u16string command_of(const std::vector<std::string>& arguments) {
         line += quote_argument(utf16_from_utf8(argument));
     }
     return line;
+}
+
+std::vector<std::string> fake_transcoder(const std::vector<std::string>& steps) {
+    std::vector<std::string> arguments{fake_transcoder_program()};
+    arguments.insert(arguments.end(), steps.begin(), steps.end());
+    return arguments;
+}
+
+void wait_until_launched(TranscodeJob* job) {
+    for (;;) {
+        {
+            std::lock_guard lock(job->process_lock);
+            if (job->process != kNoProcess)
+                return;
+        }
+        std::this_thread::yield();
+    }
 }
 
 TranscodeJob* create_recording_job(const std::vector<std::string>& arguments, JobRecord* record) {

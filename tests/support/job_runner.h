@@ -20,6 +20,13 @@ struct JobRecord {
 // Joins the arguments into one command line by our quoting rule.
 std::u16string command_of(const std::vector<std::string>& arguments);
 
+// The platform's fake transcoder, and the arguments that run it with steps.
+std::string fake_transcoder_program();
+std::vector<std::string> fake_transcoder(const std::vector<std::string>& steps);
+
+// Waits until the worker has started the transcoder.
+void wait_until_launched(TranscodeJob* job);
+
 // A job whose callback records every sample into *record.
 TranscodeJob* create_recording_job(const std::vector<std::string>& arguments, JobRecord* record);
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "job_runner.h"
 #include "utf16.h"
 
 namespace tessarin::testing {
@@ -22,6 +23,10 @@ std::u16string program_folder() {
 
 std::u16string fake_transcoder_path() {
     return program_folder() + u"\\fake_transcoder.exe";
+}
+
+std::string fake_transcoder_program() {
+    return utf8_from_utf16(fake_transcoder_path());
 }
 
 std::u16string make_temp_folder_w(const std::u16string& name) {
