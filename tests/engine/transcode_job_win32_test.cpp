@@ -18,38 +18,24 @@
 namespace tessarin {
 namespace {
 
+using testing::command_of;
+using testing::fake_transcoder;
 using testing::fake_transcoder_path;
-using testing::JobRecord;
 
-std::u16string fake_command(const std::vector<std::string>& steps,
-                            const std::u16string& program = fake_transcoder_path()) {
-    std::u16string command = quote_argument(program);
-    for (const std::string& step : steps) {
-        command += u' ';
-        command += quote_argument(utf16_from_utf8(step));
-    }
-    return command;
+// The fake transcoder at another path, given the steps.
+std::u16string command_for(const std::u16string& program, std::vector<std::string> steps) {
+    steps.insert(steps.begin(), utf8_from_utf16(program));
+    return command_of(steps);
 }
 
-int record_sample(TranscodeJob* job) {
-    static_cast<JobRecord*>(job->callback_context)->samples.push_back({*job->percent, *job->fps});
-    return 0;
-}
-
-struct Outcome {
-    std::uint32_t exit_code;
-    JobRecord record;
-};
-
-Outcome run(const std::u16string& command) {
-    Outcome outcome{};
-    TranscodeJob* job = transcode_job_create(command, record_sample, &outcome.record);
+std::uint32_t run_to_the_end(const std::u16string& command) {
+    TranscodeJob* job = transcode_job_create(command, nullptr, nullptr);
     EXPECT_NE(job, nullptr);
     transcode_job_start(job);
     transcode_job_join(job);
-    outcome.exit_code = job->exit_code;
+    const std::uint32_t exit_code = job->exit_code;
     transcode_job_free(job);
-    return outcome;
+    return exit_code;
 }
 
 // Fails only on a hang.
@@ -66,7 +52,7 @@ bool wait_for_file(const std::u16string& path) {
 
 // A C runtime's exit(-1) reaches the window as it is.
 TEST(TranscodeJobWin32, HandsOverTheWholeExitCode) {
-    EXPECT_EQ(run(fake_command({"exit", "4294967295"})).exit_code, 0xFFFFFFFFu);
+    EXPECT_EQ(run_to_the_end(command_of(fake_transcoder({"exit", "4294967295"}))), 0xFFFFFFFFu);
 }
 
 // The command line is the child's whole command line: nothing re-quotes or
@@ -89,9 +75,9 @@ TEST(TranscodeJobWin32, TheCommandLineReachesTheChildUnchanged) {
     };
     std::vector<std::string> steps = {"cmdline", utf8_from_utf16(record)};
     steps.insert(steps.end(), arguments.begin(), arguments.end());
-    const std::u16string command = fake_command(steps, program);
+    const std::u16string command = command_for(program, steps);
 
-    EXPECT_EQ(run(command).exit_code, 0u);
+    EXPECT_EQ(run_to_the_end(command), 0u);
     EXPECT_EQ(testing::read_file_utf8(record), utf8_from_utf16(command));
     const std::vector<std::u16string> received = split_command_line(command);
     ASSERT_EQ(received.size(), arguments.size() + 3);
@@ -106,11 +92,10 @@ TEST(TranscodeJobWin32, TheTranscoderDiesWithItsParent) {
     const std::u16string transcoder_pid = folder + u"\\transcoder.pid";
     const std::u16string grandchild_pid = folder + u"\\grandchild.pid";
     const auto parent = [&] {
-        JobRecord record;
-        TranscodeJob* job =
-            transcode_job_create(fake_command({"spawn", utf8_from_utf16(grandchild_pid), "pid",
-                                               utf8_from_utf16(transcoder_pid), "hang"}),
-                                 record_sample, &record);
+        TranscodeJob* job = transcode_job_create(
+            command_of(fake_transcoder({"spawn", utf8_from_utf16(grandchild_pid), "pid",
+                                        utf8_from_utf16(transcoder_pid), "hang"})),
+            nullptr, nullptr);
         transcode_job_start(job);
         wait_for_file(transcoder_pid);
         wait_for_file(grandchild_pid);
@@ -132,18 +117,12 @@ TEST(TranscodeJobWin32, TheTranscoderDiesWithItsParent) {
     }
 }
 
-void run_to_the_end(const std::u16string& command) {
-    TranscodeJob* job = transcode_job_create(command, nullptr, nullptr);
-    transcode_job_start(job);
-    transcode_job_join(job);
-}
-
 TEST(TranscodeJobDeathTest, AMissingTranscoderEndsTheProgramWithMinusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::u16string folder = testing::make_temp_folder_w(u"missing");
-    EXPECT_EXIT(run_to_the_end(fake_command({"-i", "x"}, folder + u"\\no such ffmpeg.exe")),
+    EXPECT_EXIT(run_to_the_end(command_for(folder + u"\\no such ffmpeg.exe", {"-i", "x"})),
                 ::testing::ExitedWithCode(-1), "Cannot create transcoding process");
-    EXPECT_EXIT(run_to_the_end(fake_command({"-i", "x"}, folder)), ::testing::ExitedWithCode(-1),
+    EXPECT_EXIT(run_to_the_end(command_for(folder, {"-i", "x"})), ::testing::ExitedWithCode(-1),
                 "Cannot create transcoding process");
 }
 
