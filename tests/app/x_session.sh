@@ -9,7 +9,9 @@ x_session_pid=
 start_x_session() {
     local fd_file
     fd_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
+    # -noreset: by default the server resets when its last client leaves, and
+    # a program started in that moment cannot connect.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fd_file" 2>/dev/null &
     x_session_pid=$!
     local i
     for ((i = 0; i < 200; i++)); do
