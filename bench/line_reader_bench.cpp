@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "process.h"
+#include "output_pipe.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "build_command_line.h"
+#include "child_process.h"
 #include "command_line.h"
 #include "path_helpers.h"
-#include "process.h"
-#include "program_arguments.h"
 #include "transcode_job.h"
 #include "transcoder_location.h"
 #include "transcoder_path.h"
 #include "utf16.h"
+#include "utf16_arguments.h"
 
 namespace {
 
@@ -33,21 +33,14 @@ std::optional<std::u16string> command_of(const std::vector<std::u16string>& argu
                                       std::u16string(tessarin::transcoder_relative_path()));
         return tessarin::build_command_line(arguments[3], arguments[4], arguments[2]);
     }
-    std::u16string command;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        if (i > 1) {
-            command += u' ';
-        }
-        command += tessarin::quote_argument(arguments[i]);
-    }
-    return command;
+    return tessarin::join_command_line({arguments.begin() + 1, arguments.end()});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     tessarin::prepare_for_child_processes();
-    const std::vector<std::u16string> arguments = tessarin::program_arguments(argc, argv);
+    const std::vector<std::u16string> arguments = tessarin::utf16_arguments(argc, argv);
     if (arguments.size() < 2) {
         std::fprintf(stderr,
                      "usage: %s PROGRAM [ARGS...]\n"

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "child_process.h"
 #include "main_window_qt.h"
-#include "process.h"
 #include "resource_ids.h"
 #include "transcoder_path.h"
 #include "utf16.h"
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     tessarin::set_transcoder_path(tessarin::utf16_from_utf8(argv[1]));
 
     SilentPrompts prompts;
-    tessarin::TessarinWindow window(&prompts);
+    tessarin::MainWindowQt window(&prompts);
     window.queue().bindToCurrentThread();
     long progress_messages = 0;
     bool finished = false;

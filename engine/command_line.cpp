@@ -24,6 +24,17 @@ std::u16string quote_argument(std::u16string_view argument) {
     return quoted;
 }
 
+std::u16string join_command_line(const std::vector<std::u16string>& arguments) {
+    std::u16string line;
+    for (const std::u16string& argument : arguments) {
+        if (!line.empty()) {
+            line += u' ';
+        }
+        line += quote_argument(argument);
+    }
+    return line;
+}
+
 std::vector<std::u16string> split_command_line(std::u16string_view command_line) {
     std::vector<std::u16string> arguments;
     std::u16string current;

@@ -1,3 +1,4 @@
+// Engine: the one command-line quoting rule, joining and splitting.
 #pragma once
 
 #include <string>
@@ -13,6 +14,10 @@ namespace tessarin {
 
 // Always quoted, so an ordinary path comes out as "path".
 std::u16string quote_argument(std::u16string_view argument);
+
+// Each argument quoted, separated by one space; split_command_line gives the
+// arguments back.
+std::u16string join_command_line(const std::vector<std::u16string>& arguments);
 
 std::vector<std::u16string> split_command_line(std::u16string_view command_line);
 

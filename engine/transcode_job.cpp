@@ -1,3 +1,4 @@
+// Engine: one run of the transcoder, followed line by line on a worker thread.
 #include "transcode_job.h"
 
 #include <cstring>
@@ -5,6 +6,7 @@
 
 #include "clock.h"
 #include "exit_code.h"
+#include "fatal_launch.h"
 #include "progress_parser.h"
 
 namespace tessarin {
@@ -17,11 +19,6 @@ constexpr int kLineBufferSize = 2048;
 bool reports_output_failure(const char* line) {
     return std::strncmp(line, "Error writing trailer", 21) == 0 ||
            std::strncmp(line, "Error closing file", 18) == 0;
-}
-
-bool stop_requested_before_launch(TranscodeJob* job) {
-    std::lock_guard lock(job->process_lock);
-    return job->terminate_requested;
 }
 
 }  // namespace
@@ -42,7 +39,7 @@ TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command, J
     }
     job->callback = callback;
     job->callback_context = callback_context;
-    if (!create_output_pipe(job->pipe_read, job->pipe_write)) {
+    if (!job->child.openOutput()) {
         delete job;
         return nullptr;
     }
@@ -67,7 +64,7 @@ void transcode_job_join(TranscodeJob* job) {
 }
 
 void transcode_job_terminate(TranscodeJob* job) {
-    terminate_process(job);
+    job->child.terminate();
 }
 
 void transcode_job_free(TranscodeJob* job) {
@@ -76,9 +73,6 @@ void transcode_job_free(TranscodeJob* job) {
     }
     delete job->percent;
     delete job->fps;
-    close_pipe(job->pipe_read);
-    close_pipe(job->pipe_write);
-    close_pipe(job->process_ended);
     delete job;
 }
 
@@ -90,16 +84,18 @@ void* transcode_worker(void* argument) {
         job->exit_code = kJobFailedExitCode;
         return nullptr;
     }
-    if (stop_requested_before_launch(job)) {
+    if (job->child.terminateRequested()) {
         job->exit_code = kStoppedExitCode;
         return nullptr;
     }
     double percent = 0;
     double fps = 0;
     bool output_write_failed = false;
-    const PipeHandle output = launch_transcoder(job);
+    if (!job->child.launch(*job->main_command)) {
+        fail_transcoder_launch();
+    }
     char line[kLineBufferSize];
-    while (read_output_line(output, line, kLineBufferSize, job->process_ended) != 0) {
+    while (job->child.readLine(line, kLineBufferSize) != 0) {
         trim_char(line, ' ');
         if (reports_output_failure(line)) {
             output_write_failed = true;
@@ -111,7 +107,7 @@ void* transcode_worker(void* argument) {
             job->callback(job);
         }
     }
-    job->exit_code = process_exit_code(job);
+    job->exit_code = job->child.wait();
     if (job->exit_code == 0 && output_write_failed) {
         job->exit_code = kJobFailedExitCode;
     }

@@ -3,12 +3,11 @@
 #include <pthread.h>
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "process.h"
+#include "child_process.h"
 
 namespace tessarin {
 
@@ -20,11 +19,7 @@ using JobCallback = int (*)(TranscodeJob* job);
 // One run of the transcoder over one command line.
 struct TranscodeJob {
     std::optional<std::u16string> main_command;
-    PipeHandle pipe_read = kNoPipe;
-    PipeHandle pipe_write = kNoPipe;
-    ProcessHandle process = kNoProcess;
-    // Readable once the transcoder has ended, where the platform has such a handle.
-    PipeHandle process_ended = kNoPipe;
+    ChildProcess child;
     pthread_t worker_thread{};
     std::int64_t phase_start_us = 0;
     double duration = 0;
@@ -33,13 +28,6 @@ struct TranscodeJob {
     JobCallback callback = nullptr;
     void* callback_context = nullptr;
     std::uint32_t exit_code = 0;
-
-    // Serialises terminate with the launch and the reap, so a signal never
-    // reaches a reaped child or a reused pid.
-    std::mutex process_lock;
-    bool terminate_requested = false;
-    bool terminated_by_request = false;
-    bool process_reaped = false;
     bool worker_started = false;
 };
 

@@ -77,13 +77,7 @@ bool becomes_false_in_time(Predicate still) {
 }
 
 std::uint32_t run(const std::vector<std::string>& arguments) {
-    JobRecord record;
-    TranscodeJob* job = create_recording_job(arguments, &record);
-    transcode_job_start(job);
-    transcode_job_join(job);
-    const std::uint32_t exit_code = job->exit_code;
-    transcode_job_free(job);
-    return exit_code;
+    return testing::run_to_exit_code(arguments);
 }
 
 TEST(ChildEnd, NeverConfusesASignalOrAnUnknownEndWithSuccessOrStop) {
@@ -111,7 +105,7 @@ TEST(ChildProcess, TerminateEndsTheWholeProcessGroup) {
     ASSERT_NE(job, nullptr);
     transcode_job_start(job);
     testing::wait_until_launched(job);
-    const auto group = static_cast<pid_t>(job->process);
+    const auto group = static_cast<pid_t>(job->child.process());
     transcode_job_terminate(job);
     transcode_job_join(job);
     EXPECT_EQ(job->exit_code, kStoppedExitCode);

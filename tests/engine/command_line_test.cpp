@@ -44,12 +44,7 @@ TEST(CommandLine, SplitsWhatItQuotedBackIntoTheSameArguments) {
         u"tab\there",
         u"[Mirelo]x.mkv",
     };
-    std::u16string line;
-    for (const auto& argument : arguments) {
-        line += quote_argument(argument);
-        line += u' ';
-    }
-    EXPECT_EQ(split_command_line(line), arguments);
+    EXPECT_EQ(split_command_line(join_command_line(arguments)), arguments);
 }
 
 TEST(CommandLine, SplitsUnquotedAndQuotedRuns) {

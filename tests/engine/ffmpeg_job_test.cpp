@@ -24,13 +24,7 @@ std::vector<std::string> transcode_command(const std::string& input, const std::
 }
 
 std::uint32_t run_job(const std::vector<std::string>& command, JobRecord& record) {
-    TranscodeJob* job = create_recording_job(command, &record);
-    EXPECT_NE(job, nullptr);
-    transcode_job_start(job);
-    transcode_job_join(job);
-    const std::uint32_t exit_code = job->exit_code;
-    transcode_job_free(job);
-    return exit_code;
+    return run_to_exit_code(command, &record);
 }
 
 TEST(FfmpegJob, ReencodesTheAudioAndCopiesTheVideo) {

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include "output_pipe.h"
 #include "pipe_writer.h"
-#include "process.h"
 
 namespace tessarin {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "process.h"
+#include "output_pipe.h"
 
 namespace tessarin {
 namespace {

@@ -29,13 +29,7 @@ std::u16string command_for(const std::u16string& program, std::vector<std::strin
 }
 
 std::uint32_t run_to_the_end(const std::u16string& command) {
-    TranscodeJob* job = transcode_job_create(command, nullptr, nullptr);
-    EXPECT_NE(job, nullptr);
-    transcode_job_start(job);
-    transcode_job_join(job);
-    const std::uint32_t exit_code = job->exit_code;
-    transcode_job_free(job);
-    return exit_code;
+    return testing::run_to_exit_code(command);
 }
 
 // Fails only on a hang.

@@ -77,7 +77,7 @@ fi
 # The installed program, run from elsewhere so nothing is found relative to
 # the working directory, under a real X server and answered by keys: it obeys
 # none of the variables a test build would.
-source "$src/tests/app/x_session.sh"
+source "$src/tests/app/qt/x_session.sh"
 trap 'stop_x_session; rm -rf "$tmp"' EXIT
 work=$tmp/run
 mkdir -p "$work"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Windows installer and ZIP under Wine: built by CPack, installed
 # silently, the installed program started, then uninstalled without a trace.
-# Run through tests/ui/win32_display_run.sh.
+# Run through tests/support/win32_display_run.sh.
 #   windows_installer_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
 build_dir=$2
-source "$source_dir/tests/ui/win32_script_checks.sh"
+source "$source_dir/tests/support/win32_script_checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

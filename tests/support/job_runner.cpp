@@ -1,8 +1,11 @@
 #include "job_runner.h"
 
+#include <gtest/gtest.h>
+
 #include <thread>
 
 #include "command_line.h"
+#include "exit_code.h"
 #include "utf16.h"
 
 namespace tessarin::testing {
@@ -17,13 +20,11 @@ int record_sample(TranscodeJob* job) {
 }  // namespace
 
 std::u16string command_of(const std::vector<std::string>& arguments) {
-    std::u16string line;
+    std::vector<std::u16string> wide;
     for (const auto& argument : arguments) {
-        if (!line.empty())
-            line += u' ';
-        line += quote_argument(utf16_from_utf8(argument));
+        wide.push_back(utf16_from_utf8(argument));
     }
-    return line;
+    return join_command_line(wide);
 }
 
 std::vector<std::string> fake_transcoder(const std::vector<std::string>& steps) {
@@ -33,18 +34,30 @@ std::vector<std::string> fake_transcoder(const std::vector<std::string>& steps) 
 }
 
 void wait_until_launched(TranscodeJob* job) {
-    for (;;) {
-        {
-            std::lock_guard lock(job->process_lock);
-            if (job->process != kNoProcess)
-                return;
-        }
+    while (!job->child.hasLaunched()) {
         std::this_thread::yield();
     }
 }
 
 TranscodeJob* create_recording_job(const std::vector<std::string>& arguments, JobRecord* record) {
     return transcode_job_create(command_of(arguments), record_sample, record);
+}
+
+std::uint32_t run_to_exit_code(const std::u16string& command, JobRecord* record) {
+    TranscodeJob* job =
+        transcode_job_create(command, record != nullptr ? record_sample : nullptr, record);
+    EXPECT_NE(job, nullptr);
+    if (job == nullptr)
+        return kJobFailedExitCode;
+    transcode_job_start(job);
+    transcode_job_join(job);
+    const std::uint32_t exit_code = job->exit_code;
+    transcode_job_free(job);
+    return exit_code;
+}
+
+std::uint32_t run_to_exit_code(const std::vector<std::string>& arguments, JobRecord* record) {
+    return run_to_exit_code(command_of(arguments), record);
 }
 
 }  // namespace tessarin::testing

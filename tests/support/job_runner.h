@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,11 @@ void wait_until_launched(TranscodeJob* job);
 
 // A job whose callback records every sample into *record.
 TranscodeJob* create_recording_job(const std::vector<std::string>& arguments, JobRecord* record);
+
+// Creates, starts and joins a job, frees it and returns its exit code;
+// record, when given, gets every sample.
+std::uint32_t run_to_exit_code(const std::u16string& command, JobRecord* record = nullptr);
+std::uint32_t run_to_exit_code(const std::vector<std::string>& arguments,
+                               JobRecord* record = nullptr);
 
 }  // namespace tessarin::testing

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "process.h"
+#include "output_pipe.h"
 
 namespace tessarin::testing {
 

@@ -2,7 +2,7 @@
 // cannot change what they see.
 #include <gtest/gtest.h>
 
-#include "process.h"
+#include "child_process.h"
 
 int main(int argc, char** argv) {
     tessarin::prepare_for_child_processes();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tessarin {
+
+// What Tessarin's own command line asks for: start, perhaps with a file to
+// open, or print something and end with a status, without any window.
+struct CommandLineOptions {
+    bool start = true;
+    int exitStatus = 0;
+    QString standardOutput;
+    QString standardError;
+    std::optional<QString> file;
+};
+
+// arguments: QCoreApplication::arguments(), Qt's own options already taken out.
+CommandLineOptions parse_command_line_options(const QStringList& arguments);
+
+// The version line of --version.
+QString version_text();
+
+}  // namespace tessarin

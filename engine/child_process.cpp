@@ -1,0 +1,73 @@
+// Engine: the child-process protocol, the same on every platform.
+#include "child_process.h"
+
+#include "line_assembly.h"
+
+namespace tessarin {
+
+void prepare_for_child_processes() {
+    prepare_platform_for_children();
+}
+
+ChildProcess::~ChildProcess() {
+    close_pipe(m_output);
+    close_pipe(m_outputWriteEnd);
+}
+
+bool ChildProcess::openOutput() {
+    return create_output_pipe(m_output, m_outputWriteEnd);
+}
+
+bool ChildProcess::launch(const std::u16string& command) {
+    SpawnedChild child;
+    const bool started = spawn_child_process(command, m_output, m_outputWriteEnd, child);
+    // The child holds its own copy; ours would keep the output open forever.
+    close_pipe(m_outputWriteEnd);
+    if (!started) {
+        return false;
+    }
+    std::lock_guard lock(m_lock);
+    m_child = child;
+    if (m_terminateRequested) {
+        m_killedByRequest = kill_child(m_child);
+    }
+    return true;
+}
+
+int ChildProcess::readLine(char* buffer, int limit) {
+    return assemble_line(buffer, limit, [this](char& byte) {
+        return read_child_output_byte(m_output, m_child, m_childHasEnded, byte);
+    });
+}
+
+std::uint32_t ChildProcess::wait() {
+    wait_for_child(m_child);
+    std::lock_guard lock(m_lock);
+    m_reaped = true;
+    return reap_child(m_child, m_killedByRequest);
+}
+
+void ChildProcess::terminate() {
+    std::lock_guard lock(m_lock);
+    m_terminateRequested = true;
+    if (m_child.process != kNoProcess && !m_reaped && kill_child(m_child)) {
+        m_killedByRequest = true;
+    }
+}
+
+bool ChildProcess::terminateRequested() const {
+    std::lock_guard lock(m_lock);
+    return m_terminateRequested;
+}
+
+bool ChildProcess::hasLaunched() const {
+    std::lock_guard lock(m_lock);
+    return m_child.process != kNoProcess;
+}
+
+ProcessHandle ChildProcess::process() const {
+    std::lock_guard lock(m_lock);
+    return m_child.process;
+}
+
+}  // namespace tessarin

@@ -1,0 +1,62 @@
+// Engine: one child process whose standard output and error arrive, joined,
+// through one pipe. The protocol is written once here; each platform supplies
+// the primitives of child_process_platform.h.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "child_process_platform.h"
+#include "output_pipe.h"
+
+namespace tessarin {
+
+// Called once at start-up, before any thread exists, so that the exit status
+// of every child can be read.
+void prepare_for_child_processes();
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    // Closes what is still open; a launched child must have been waited for.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Creates the output pipe; false when the system gives none.
+    bool openOutput();
+    // Starts command, one command line by our quoting rule, hidden, with the
+    // pipe as its output. False when nothing could be started. A terminate
+    // that came first ends the child at once.
+    bool launch(const std::u16string& command);
+    // One line of the child's output, as read_output_line; 0 at its end. The
+    // output ends once the child has ended, even where a process it started
+    // still holds the pipe.
+    int readLine(char* buffer, int limit);
+    // Waits until the child has ended, reaps it and returns its exit code.
+    std::uint32_t wait();
+
+    // From any thread, at any time: ends the child unless it has been reaped.
+    void terminate();
+    bool terminateRequested() const;
+
+    // For tests that look at the child from outside.
+    bool hasLaunched() const;
+    ProcessHandle process() const;
+
+private:
+    // Serialises terminate with the launch and the reap, so that nothing is
+    // ever sent to a reaped child or a reused id.
+    mutable std::mutex m_lock;
+    SpawnedChild m_child;
+    bool m_terminateRequested = false;
+    bool m_killedByRequest = false;
+    bool m_reaped = false;
+
+    PipeHandle m_output = kNoPipe;
+    PipeHandle m_outputWriteEnd = kNoPipe;
+    bool m_childHasEnded = false;
+};
+
+}  // namespace tessarin

@@ -1,0 +1,51 @@
+// The program as the tests drive it without a user: every box is printed to
+// stderr and answered with OK or No, file dialogs are cancelled, and once the
+// window runs its state is printed to stdout and it closes. Never installed.
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "controls_qt.h"
+#include "front_end_qt.h"
+#include "main_window_qt.h"
+#include "resource_ids.h"
+#include "transcoder_path.h"
+
+namespace {
+
+using namespace tessarin;
+
+std::string utf8(std::u16string_view text) {
+    return to_qstring(text).toUtf8().toStdString();
+}
+
+class PrintingPrompts : public Prompts {
+public:
+    int messageBox(std::u16string_view text, MessageBoxKind kind) override {
+        std::fprintf(stderr, "%s\n", utf8(text).c_str());
+        return kind == MessageBoxKind::YesNo ? IDNO : IDOK;
+    }
+    std::optional<std::u16string> fileDialog(FileDialogKind, std::u16string_view) override {
+        return std::nullopt;
+    }
+    void showInFolder(std::u16string_view) override {}
+    void runAboutBox() override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PrintingPrompts prompts;
+    FrontEndOptions options;
+    options.prompts = &prompts;
+    options.onShown = [](MainWindowQt& window) {
+        auto text = [&window](int id) { return utf8(window.control(id)->text()); };
+        std::printf("window shown, transcoder %s\n", utf8(get_transcoder_path()).c_str());
+        std::printf("input: %s\noutput: %s\ncodec: %s\ntranscode enabled: %d\n",
+                    text(IDC_INPUT_VIDEO).c_str(), text(IDC_OUTPUT_VIDEO).c_str(),
+                    text(IDC_AUDIO_CODEC).c_str(),
+                    window.control(IDC_TRANSCODE)->isEnabled() ? 1 : 0);
+        std::fflush(stdout);
+        window.endDialog(0);
+    };
+    return tessarin::run_front_end(argc, argv, options);
+}

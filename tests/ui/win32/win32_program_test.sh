@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The real tessarin.exe under Wine, as a user meets it: started without and
+# with bin\ffmpeg.exe, looked at from outside, driven by keyboard, and
+# photographed. Run through tests/support/win32_display_run.sh.
+#   win32_program_test.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+source_dir=$1
+build_dir=$2
+source "$source_dir/tests/support/win32_script_checks.sh"
+source "$source_dir/tests/support/wait_for_exit.sh"
+shots="$build_dir/screenshots"
+mkdir -p "$shots"
+work=$(mktemp -d)
+program_pid=""
+trap 'rm -rf "$work"' EXIT
+
+
+# Waits until the probe's listing holds a line matching the pattern.
+wait_for_line() {
+    local pattern=$1
+    for _ in $(seq 120); do
+        if probe list >"$work/windows" 2>/dev/null && grep -qx -- "$pattern" "$work/windows"; then
+            return 0
+        fi
+        sleep 0.5
+    done
+    echo "no window line matching: $pattern" >&2
+    cat "$work/windows" >&2 || true
+    return 1
+}
+
+# The X window Wine made for a top-level window of this exact title.
+x_window() {
+    local title=$1 id
+    for id in $(xdotool search --name "$title" 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$id")" = "$title" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+
+# Browse, the system's Open dialog with the path typed in, then Transcode,
+# all by keyboard. Focus starts on the input path; Tab twice reaches Browse,
+# and from Browse four more reach Transcode once Browse output is enabled.
+choose_input_and_transcode() {
+    local window=$1 path=$2 dialog
+    xdotool windowactivate --sync "$window" key Tab Tab space
+    check "Browse opens the Open dialog" wait_for_line 'window|#32770|Open'
+    dialog=$(x_window Open || true)
+    if [ -n "$dialog" ]; then
+        xdotool windowactivate --sync "$dialog" type --delay 20 "$path"
+        xdotool key Return
+    fi
+    wait_for_line 'child|Button|1006|1|1|Transcode' >/dev/null || true
+    xdotool windowactivate --sync "$window" key Tab Tab Tab Tab space
+}
+
+# 1. Without the transcoder: the fatal message, nothing else, status 1.
+mkdir -p "$work/no-transcoder"
+cp "$build_dir/tessarin.exe" "$work/no-transcoder/"
+wine_run "$work/no-transcoder/tessarin.exe" &
+program_pid=$!
+check "the fatal message appears" wait_for_line 'window|#32770|tessarin'
+check "it names the missing transcoder" \
+    grep -qx 'child|Static|[0-9-]*|1|1|Fatal error. ~Cannot find ffmpeg.exe. Please re-install Tessarin.' "$work/windows"
+check "no main window" bash -c "! grep -q '^window|#32770|Tessarin$' '$work/windows'"
+box=$(x_window tessarin || true)
+if [ -n "$box" ]; then xdotool windowactivate --sync "$box" key Return; fi
+wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+check "the program ends with status 1 (status $exit_status)" test "$exit_status" = 1
+
+# 2. With it: the main window, its controls in template order, idle state.
+wine_run "$build_dir/tessarin.exe" &
+program_pid=$!
+check "the main window appears" wait_for_line 'window|#32770|Tessarin'
+awk '/^window\|/ { inside = ($0 == "window|#32770|Tessarin") } inside && /^child\|/' \
+    "$work/windows" | cut -d'|' -f2-4 >"$work/controls"
+cat >"$work/expected" <<'LIST'
+Static|-1|1
+Static|-1|1
+Static|-1|1
+Static|-1|1
+Static|-1|1
+Static|1009|1
+Edit|1000|1
+Edit|1001|1
+Button|1002|1
+Button|1003|0
+ComboBox|1004|1
+Button|1005|1
+Button|1006|0
+msctls_progress32|1008|1
+Static|1010|1
+Static|1011|1
+LIST
+check "16 controls in template order; Browse output and Transcode disabled" \
+    diff "$work/expected" "$work/controls"
+main=$(x_window Tessarin || true)
+check "the main window has an X window" test -n "$main"
+sleep 1
+[ -z "$main" ] || import -window "$main" "$shots/win32-main-window.png"
+
+# The About box from the system menu's command.
+probe about Tessarin || true
+check "the About box appears" wait_for_line 'window|#32770|About Tessarin'
+check "the About box shows the version" grep -qx 'child|Static|-1|1|1|Tessarin Version 1.2' "$work/windows"
+about=$(x_window "About Tessarin" || true)
+sleep 1
+if [ -n "$about" ]; then
+    import -window "$about" "$shots/win32-about-box.png"
+    # OK is the About box's default button.
+    xdotool windowactivate --sync "$about" key Return
+fi
+for _ in $(seq 40); do
+    x_window "About Tessarin" >/dev/null || break
+    sleep 0.25
+done
+check "Enter closes the About box" bash -c "! xdotool search --name '^About Tessarin$' >/dev/null 2>&1"
+
+# 3. A real conversion by keyboard alone: Browse, the system's Open dialog,
+# Transcode, the completion question.
+clip="$work/clip one.mkv"
+ffmpeg -v error -y -f lavfi -i testsrc2=size=64x48:rate=10 -f lavfi \
+    -i sine=frequency=440:sample_rate=48000 -t 30 -c:v libx264 -preset ultrafast \
+    -c:a ac3 -ac 6 "$clip"
+windows_clip="Z:$(printf '%s' "$clip" | tr / '\\')"
+windows_output="Z:$(printf '%s' "$work/[Mirelo]clip one.mkv" | tr / '\\')"
+choose_input_and_transcode "$main" "$windows_clip"
+check "the input path and the proposed output" \
+    wait_for_line "child|Edit|1001|1|1|$(printf '%s' "$windows_output" | sed 's/[][\\.]/\\&/g')"
+sleep 0.5
+import -window "$main" "$shots/win32-main-window-running.png"
+check "the completion question" wait_for_line \
+    "child|Static|[0-9-]*|1|1|Transcoding complete!~Please transfer the output video to Mirelo's Documents by iTunes.~Do you want to show the output video?"
+question=$(x_window tessarin || true)
+if [ -n "$question" ]; then
+    import -window "$question" "$shots/win32-completion-question.png"
+    xdotool windowactivate --sync "$question" key n
+fi
+output="$work/[Mirelo]clip one.mkv"
+check "the output has stereo Vorbis audio" test "$(ffprobe -v error -select_streams a:0 \
+    -show_entries stream=codec_name,channels -of csv=p=0 "$output")" = "vorbis,2"
+video_md5() { ffmpeg -v error -i "$1" -map 0:v:0 -c copy -f md5 -; }
+check "and the video stream unchanged" test "$(video_md5 "$output")" = "$(video_md5 "$clip")"
+
+# Escape, while no job runs, ends the program.
+[ -z "$main" ] || xdotool windowactivate --sync "$main" key Escape
+wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+check "Escape ends the idle program (status $exit_status)" test "$exit_status" = 0
+
+# 4. A transcoder that cannot be started (a folder named ffmpeg.exe passes
+# start-up): the message on the window's thread, then status -1.
+mkdir -p "$work/broken/bin/ffmpeg.exe"
+rm -f "$output"  # no overwrite question this time
+cp "$build_dir/tessarin.exe" "$work/broken/"
+wine_run "$work/broken/tessarin.exe" &
+program_pid=$!
+check "the window appears despite the folder" wait_for_line 'window|#32770|Tessarin'
+main=$(x_window Tessarin || true)
+[ -z "$main" ] || choose_input_and_transcode "$main" "$windows_clip"
+check "the launch failure is reported" \
+    wait_for_line 'child|Static|[0-9-]*|1|1|Cannot create transcoding process'
+box=$(x_window tessarin || true)
+if [ -n "$box" ]; then xdotool windowactivate --sync "$box" key Return; fi
+wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+check "then the program ends with status -1 (status $exit_status)" test "$exit_status" = 255
+
+report

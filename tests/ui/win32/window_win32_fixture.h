@@ -1,0 +1,83 @@
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "main_window_win32.h"
+#include "resource_ids.h"
+#include "scripted_prompts.h"
+#include "text_win32.h"
+
+namespace tessarin::testing {
+
+// The real dialog from the template, modeless so the test drives it, with the
+// prompts answered by a script.
+class Win32WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Real prompts: the system's message boxes and file dialogs.
+        m_window = std::make_unique<MainWindowWin32>(m_realPrompts ? nullptr : &prompts);
+        m_window->logic().setMessageObserver(
+            [this](unsigned message) { messages.push_back(message); });
+        ASSERT_NE(m_window->Create(), nullptr);
+        ShowWindow(dialog(), SW_SHOW);
+        pumpPending();
+    }
+    void TearDown() override { m_window.reset(); }
+
+    HWND dialog() const { return m_window->window(); }
+    HWND item(int id) const { return GetDlgItem(dialog(), id); }
+    std::u16string text(int id) const { return window_text(item(id)); }
+    bool enabled(int id) const { return IsWindowEnabled(item(id)) != FALSE; }
+    bool visible(int id) const { return (GetWindowLongW(item(id), GWL_STYLE) & WS_VISIBLE) != 0; }
+    void click(int id) { SendMessageW(item(id), BM_CLICK, 0, 0); }
+    int comboSelection() const {
+        return static_cast<int>(SendMessageW(item(IDC_AUDIO_CODEC), CB_GETCURSEL, 0, 0));
+    }
+    // What the user's choice in the list does: select, then notify the dialog.
+    void chooseCodec(int index) {
+        SendMessageW(item(IDC_AUDIO_CODEC), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(dialog(), WM_COMMAND, MAKEWPARAM(IDC_AUDIO_CODEC, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(item(IDC_AUDIO_CODEC)));
+    }
+    void chooseInput(const std::u16string& path) {
+        prompts.files.push_back(path);
+        click(IDC_BROWSE_INPUT);
+    }
+    bool finished() const { return !messages.empty() && messages.back() == WM_JOB_FINISHED; }
+
+    void pumpPending() {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessageW(dialog(), &message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+    }
+    // Serves the window's messages until done() holds; fails only on a hang.
+    void pumpUntil(const std::function<bool()>& done,
+                   std::chrono::seconds limit = std::chrono::seconds(60)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                FAIL() << "timed out waiting for the window";
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            pumpPending();
+        }
+    }
+
+    bool m_realPrompts = false;
+    ScriptedPrompts prompts;
+    std::vector<unsigned> messages;
+    std::unique_ptr<MainWindowWin32> m_window;
+};
+
+}  // namespace tessarin::testing

@@ -1,0 +1,48 @@
+#include "given_file_qt.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+#include "controls_qt.h"
+
+namespace tessarin {
+namespace {
+
+bool names_a_file(const QFileInfo& info) {
+    return info.exists() && !info.isDir();
+}
+
+}  // namespace
+
+std::u16string cannot_open_message(const QString& path) {
+    return from_qstring(path) + u" cannot be opened. Please choose a video file.";
+}
+
+void open_given_file(CTessarinDlg& dlg, Prompts& prompts, const QString& path) {
+    const QFileInfo info(path);
+    if (!names_a_file(info)) {
+        prompts.messageBox(cannot_open_message(path), MessageBoxKind::Ok);
+        return;
+    }
+    // The output is proposed beside the input, so the input must be absolute.
+    dlg.ChooseInput(from_qstring(QDir::cleanPath(info.absoluteFilePath())));
+}
+
+std::optional<QString> dropped_file(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return std::nullopt;
+    }
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) {
+        return std::nullopt;
+    }
+    const QFileInfo info(urls.first().toLocalFile());
+    if (!names_a_file(info)) {
+        return std::nullopt;
+    }
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
+}  // namespace tessarin

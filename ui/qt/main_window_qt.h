@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+#include <map>
+#include <memory>
+
+#include "prompts_qt.h"
+#include "tessarin_dlg.h"
+#include "window_queue.h"
+#include "window_seam.h"
+
+class QMenu;
+
+namespace tessarin {
+
+// The main window on Qt: builds the controls of the dialog template, routes
+// Qt's events to the window logic and serves its message queue.
+class MainWindowQt : public QDialog, public DialogFrame {
+public:
+    // prompts: nullptr for Qt's own boxes and dialogs.
+    explicit MainWindowQt(Prompts* prompts = nullptr);
+    ~MainWindowQt() override;
+
+    // Runs the window modally; returns once it has closed and no job thread
+    // can reach it any more.
+    int DoModal();
+
+    Control* control(int id) override;
+    void endDialog(int result) override;
+
+    CTessarinDlg& logic() { return *m_dlg; }
+    Prompts& prompts() { return *m_prompts; }
+    WindowQueue& queue() { return m_queue; }
+    QWidget* widget(int id) const;
+    // The menu that stands in for the system menu.
+    QMenu* createSystemMenu(QWidget* parent);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void reject() override;
+    // One local file dropped anywhere on the window is chosen as the input.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildControls();
+    void closeWakeFd();
+
+    std::unique_ptr<QtPrompts> m_ownPrompts;
+    Prompts* m_prompts;
+    std::map<int, QWidget*> m_widgets;
+    std::map<int, std::unique_ptr<Control>> m_controls;
+    int m_wakeFd = -1;
+    WindowQueue m_queue;
+    std::unique_ptr<CTessarinDlg> m_dlg;
+    bool m_ended = false;
+};
+
+}  // namespace tessarin

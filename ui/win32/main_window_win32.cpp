@@ -1,0 +1,214 @@
+#include "main_window_win32.h"
+
+#include <string>
+
+#include "controls_win32.h"
+#include "resource_ids.h"
+#include "text_win32.h"
+#include "window_placement_win32.h"
+
+namespace tessarin {
+namespace {
+
+constexpr int kControlIds[] = {IDC_INPUT_VIDEO,   IDC_OUTPUT_VIDEO, IDC_BROWSE_INPUT,
+                               IDC_BROWSE_OUTPUT, IDC_AUDIO_CODEC,  IDC_STOP,
+                               IDC_TRANSCODE,     IDC_PROGRESS,     IDC_CODEC_NOTE,
+                               IDC_FPS_TEXT,      IDC_TIME_LEFT};
+
+std::unique_ptr<Control> make_control(int id, HWND child) {
+    switch (id) {
+        case IDC_PROGRESS:
+            return std::make_unique<Win32ProgressControl>(child);
+        case IDC_AUDIO_CODEC:
+            return std::make_unique<Win32ComboControl>(child);
+        default:
+            return std::make_unique<Win32TextControl>(child);
+    }
+}
+
+HINSTANCE module_instance() {
+    return GetModuleHandleW(nullptr);
+}
+
+}  // namespace
+
+MainWindowWin32::MainWindowWin32(Prompts* prompts)
+    : m_ownPrompts(prompts ? nullptr : std::make_unique<Win32Prompts>()),
+      m_prompts(prompts ? prompts : m_ownPrompts.get()),
+      m_hIcon(LoadIconW(module_instance(), MAKEINTRESOURCEW(IDI_MAIN))),
+      m_queue([this] {
+          // Before the dialog exists nothing can be queued: jobs start later.
+          if (HWND window = m_window.load()) {
+              PostMessageW(window, kWakeMessage, 0, 0);
+          }
+      }) {
+    m_dlg = std::make_unique<CTessarinDlg>(*this, *m_prompts, m_queue);
+}
+
+MainWindowWin32::~MainWindowWin32() {
+    Destroy();
+    m_dlg->OnWindowEnded();
+}
+
+INT_PTR MainWindowWin32::DoModal() {
+    m_modal = true;
+    m_queue.bindToCurrentThread();
+    const INT_PTR result = DialogBoxParamW(module_instance(), MAKEINTRESOURCEW(IDD_MAIN), nullptr,
+                                           DialogProc, reinterpret_cast<LPARAM>(this));
+    m_window = nullptr;
+    m_dlg->OnWindowEnded();
+    return result;
+}
+
+HWND MainWindowWin32::Create() {
+    m_modal = false;
+    m_queue.bindToCurrentThread();
+    return CreateDialogParamW(module_instance(), MAKEINTRESOURCEW(IDD_MAIN), nullptr, DialogProc,
+                              reinterpret_cast<LPARAM>(this));
+}
+
+void MainWindowWin32::Destroy() {
+    if (m_modal) {
+        return;
+    }
+    if (HWND window = m_window.exchange(nullptr)) {
+        DestroyWindow(window);
+        m_dlg->OnWindowEnded();
+    }
+}
+
+Control* MainWindowWin32::control(int id) {
+    const auto found = m_controls.find(id);
+    return found == m_controls.end() ? nullptr : found->second.get();
+}
+
+void MainWindowWin32::endDialog(int result) {
+    m_ended = true;
+    m_result = result;
+    if (m_modal) {
+        EndDialog(m_window, result);
+    } else {
+        // A modeless test dialog only hides; the test destroys it.
+        ShowWindow(m_window, SW_HIDE);
+    }
+}
+
+INT_PTR CALLBACK MainWindowWin32::DialogProc(HWND dialog, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<MainWindowWin32*>(lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        self->OnInitDialog(dialog);
+        // True: the system gives the focus to the first tab stop.
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<MainWindowWin32*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    return self ? self->HandleDialogMessage(message, wParam, lParam) : FALSE;
+}
+
+void MainWindowWin32::OnInitDialog(HWND dialog) {
+    m_window = dialog;
+    if (auto* prompts = dynamic_cast<Win32Prompts*>(m_prompts)) {
+        prompts->setOwner(dialog);
+    }
+    if (HMENU menu = GetSystemMenu(dialog, FALSE)) {
+        wchar_t text[256] = {};
+        if (LoadStringW(module_instance(), IDS_ABOUT_COMMAND, text, 256) > 0) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu, MF_STRING, IDM_ABOUT, text);
+        }
+    }
+    SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    for (const int id : kControlIds) {
+        if (HWND child = GetDlgItem(dialog, id)) {
+            m_controls[id] = make_control(id, child);
+        }
+    }
+    m_dlg->OnInitDialog();
+    center_window(dialog);
+}
+
+INT_PTR MainWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case kWakeMessage:
+            m_queue.runPending();
+            return TRUE;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == IDM_ABOUT) {
+                m_dlg->OnSysCommand(static_cast<unsigned>(wParam), lParam);
+                return TRUE;
+            }
+            return FALSE;  // minimise, move, close: the system's handling
+        case WM_PAINT:
+            if (IsIconic(m_window)) {
+                OnPaint();
+                return TRUE;
+            }
+            return FALSE;
+        case WM_QUERYDRAGICON:
+            // One of the few dialog messages whose result is returned directly.
+            return reinterpret_cast<INT_PTR>(m_hIcon);
+        case WM_CLOSE:
+            m_dlg->OnClose();
+            return TRUE;
+        case WM_COMMAND:
+            return OnCommand(wParam) ? TRUE : FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+bool MainWindowWin32::OnCommand(WPARAM wParam) {
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (id == IDC_AUDIO_CODEC) {
+        if (code == CBN_SELCHANGE) {
+            m_dlg->OnCodecChanged();
+        }
+        return true;
+    }
+    if (code != BN_CLICKED) {
+        return false;
+    }
+    switch (id) {
+        case IDC_BROWSE_INPUT:
+            m_dlg->OnBrowseInput();
+            return true;
+        case IDC_BROWSE_OUTPUT:
+            m_dlg->OnBrowseOutput();
+            return true;
+        case IDC_STOP:
+            m_dlg->OnStop();
+            return true;
+        case IDC_TRANSCODE:
+            m_dlg->OnTranscode();
+            return true;
+        case IDOK:  // Enter away from a push button
+            m_dlg->OnOK();
+            return true;
+        case IDCANCEL:  // Escape
+            m_dlg->OnCancel();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void MainWindowWin32::OnPaint() {
+    HWND window = m_window;
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    SendMessageW(window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    const int icon_width = GetSystemMetrics(SM_CXICON);
+    const int icon_height = GetSystemMetrics(SM_CYICON);
+    RECT client{};
+    GetClientRect(window, &client);
+    // Signed, truncating toward zero: a 0 x 0 client puts a 32-pixel icon at -15.
+    const int x = (client.right - client.left - icon_width + 1) / 2;
+    const int y = (client.bottom - client.top - icon_height + 1) / 2;
+    DrawIcon(dc, x, y, m_hIcon);
+    EndPaint(window, &paint);
+}
+
+}  // namespace tessarin

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+#include "prompts_win32.h"
+#include "tessarin_dlg.h"
+#include "window_queue.h"
+#include "window_seam.h"
+
+namespace tessarin {
+
+// The main window on Win32: the dialog template IDD_MAIN, its child windows
+// as the window logic's controls, and its message queue served on the
+// dialog's thread.
+class MainWindowWin32 : public DialogFrame {
+public:
+    // Posted to the dialog when the queue has work; any modal loop on the
+    // window's thread (message box, file dialog) dispatches it too.
+    static constexpr UINT kWakeMessage = WM_APP + 1;
+
+    // prompts: nullptr for the system's boxes and dialogs.
+    explicit MainWindowWin32(Prompts* prompts = nullptr);
+    ~MainWindowWin32() override;
+    MainWindowWin32(const MainWindowWin32&) = delete;
+    MainWindowWin32& operator=(const MainWindowWin32&) = delete;
+
+    // Runs the dialog modally; returns its result once it has closed and no
+    // job thread can reach it any more.
+    INT_PTR DoModal();
+    // Creates the dialog modeless, for tests that drive it themselves.
+    HWND Create();
+    // Ends and destroys a modeless dialog.
+    void Destroy();
+
+    Control* control(int id) override;
+    void endDialog(int result) override;
+
+    CTessarinDlg& logic() { return *m_dlg; }
+    WindowQueue& queue() { return m_queue; }
+    HWND window() const { return m_window; }
+    bool ended() const { return m_ended; }
+    int result() const { return m_result; }
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnInitDialog(HWND dialog);
+    bool OnCommand(WPARAM wParam);
+    void OnPaint();
+
+    std::unique_ptr<Win32Prompts> m_ownPrompts;
+    Prompts* m_prompts;
+    std::atomic<HWND> m_window{nullptr};
+    HICON m_hIcon = nullptr;
+    bool m_modal = false;
+    bool m_ended = false;
+    int m_result = 0;
+    std::map<int, std::unique_ptr<Control>> m_controls;
+    WindowQueue m_queue;
+    std::unique_ptr<CTessarinDlg> m_dlg;
+};
+
+}  // namespace tessarin
