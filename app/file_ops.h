@@ -1,3 +1,5 @@
+// App: the few file operations that start-up and the window logic need;
+// file_ops_posix.cpp and file_ops_win32.cpp implement it.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// App, POSIX: the file operations of file_ops.h.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// App, Windows: the file operations of file_ops.h, on UTF-16 paths.
 #include <windows.h>
 
 #include <string>

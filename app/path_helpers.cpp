@@ -1,3 +1,4 @@
+// App: splitting paths into folder, file name and extension.
 #include "path_helpers.h"
 
 namespace tessarin {
@@ -9,10 +10,6 @@ std::size_t last_separator(std::u16string_view path, PathStyle style) {
     }
     const std::size_t backslash = path.rfind(u'\\');
     return backslash != std::u16string_view::npos ? backslash : path.rfind(u'/');
-}
-
-char16_t ascii_lower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c;
 }
 
 }  // namespace
@@ -48,18 +45,6 @@ std::u16string extension_of_path(std::u16string_view path, PathStyle style) {
 
 std::u16string path_without_extension(std::u16string_view path, PathStyle style) {
     return std::u16string(path.substr(0, extension_dot(path, style)));
-}
-
-bool equal_ignoring_ascii_case(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace tessarin

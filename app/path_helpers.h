@@ -1,3 +1,4 @@
+// App: the path helpers, for Windows and POSIX paths alike.
 #pragma once
 
 #include <string>
@@ -23,8 +24,5 @@ std::u16string file_name_of_path(std::u16string_view path, PathStyle style = kNa
 // The extension is looked for in the file name only.
 std::u16string extension_of_path(std::u16string_view path, PathStyle style = kNativePathStyle);
 std::u16string path_without_extension(std::u16string_view path, PathStyle style = kNativePathStyle);
-
-// A-Z equal a-z; nothing else folds.
-bool equal_ignoring_ascii_case(std::u16string_view a, std::u16string_view b);
 
 }  // namespace tessarin

@@ -1,3 +1,4 @@
+// App: start-up, the same on every platform.
 #include "tessarin_app.h"
 
 #include "file_ops.h"
@@ -6,11 +7,14 @@
 #include "transcoder_path.h"
 
 namespace tessarin {
+namespace {
 
 std::u16string missing_transcoder_message() {
     return u"Fatal error. \nCannot find " + std::u16string(transcoder_file_name()) +
            u". Please re-install Tessarin.";
 }
+
+}  // namespace
 
 bool CTessarinApp::InitInstance(StartUpPlatform& platform) {
     const std::u16string transcoder =

@@ -1,3 +1,4 @@
+// App: start-up, written once against what it needs of the platform.
 #pragma once
 
 #include <string>
@@ -15,8 +16,6 @@ public:
     // Runs the main window modally; returns when it has closed.
     virtual int runMainWindow() = 0;
 };
-
-std::u16string missing_transcoder_message();
 
 class CTessarinApp {
 public:

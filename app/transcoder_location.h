@@ -1,3 +1,5 @@
+// App: where the running executable and its transcoder are;
+// transcoder_location_posix.cpp and transcoder_location_win32.cpp implement it.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// App, POSIX: transcoder_location.h through /proc/self/exe and bin/ffmpeg.
 #include <unistd.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// App, Windows: transcoder_location.h through GetModuleFileNameW and bin\ffmpeg.exe.
 #include <windows.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// App: the process-wide transcoder path.
 #include "transcoder_path.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// App: the transcoder path, set once at start-up and read by the command line.
 #pragma once
 
 #include <string>

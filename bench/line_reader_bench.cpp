@@ -1,3 +1,4 @@
+// Benchmark: the one-byte-per-read line reader over a real pipe.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

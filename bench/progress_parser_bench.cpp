@@ -1,3 +1,4 @@
+// Benchmark: the progress parser over real FFmpeg output lines.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

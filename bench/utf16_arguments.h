@@ -1,3 +1,5 @@
+// Benchmarks: the program's arguments as UTF-16; utf16_arguments_posix.cpp and
+// utf16_arguments_win32.cpp implement it.
 #pragma once
 
 #include <string>

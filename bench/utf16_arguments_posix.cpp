@@ -1,3 +1,4 @@
+// Benchmarks, POSIX: utf16_arguments.h from main's UTF-8 arguments.
 #include "utf16.h"
 #include "utf16_arguments.h"
 

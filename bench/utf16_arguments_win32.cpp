@@ -1,3 +1,4 @@
+// Benchmarks, Windows: utf16_arguments.h from the wide command line.
 #include <windows.h>
 
 #include "command_line.h"

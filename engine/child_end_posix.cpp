@@ -1,3 +1,4 @@
+// Engine, POSIX: the one mapping from how a child ended to an exit code.
 #include "child_end_posix.h"
 
 #include "exit_code.h"

@@ -1,3 +1,4 @@
+// Engine, POSIX: how a child ended, and the exit code that stands for it.
 #pragma once
 
 #include <cstdint>

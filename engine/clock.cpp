@@ -1,3 +1,4 @@
+// Engine: the clock of the job, in microseconds since 1970.
 #include "clock.h"
 
 namespace tessarin {

@@ -1,3 +1,4 @@
+// Engine: the wall clock; clock_posix.cpp and clock_win32.cpp supply the system time.
 #pragma once
 
 #include <cstdint>

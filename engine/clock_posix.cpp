@@ -1,3 +1,4 @@
+// Engine, POSIX: the system time of clock.h.
 #include <time.h>
 
 #include "clock.h"

@@ -1,3 +1,4 @@
+// Engine, Windows: the system time of clock.h.
 #include <windows.h>
 
 #include "clock.h"

@@ -1,3 +1,4 @@
+// Engine: quoting, joining and splitting command lines.
 #include "command_line.h"
 
 namespace tessarin {

@@ -1,3 +1,4 @@
+// Engine: the exit codes that Tessarin itself gives a job.
 #pragma once
 
 #include <cstdint>

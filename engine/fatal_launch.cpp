@@ -1,3 +1,4 @@
+// Engine: what happens when the transcoder cannot be started.
 #include "fatal_launch.h"
 
 #include <atomic>

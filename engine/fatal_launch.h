@@ -1,3 +1,4 @@
+// Engine: the fatal launch failure and who shows its message.
 #pragma once
 
 #include <string_view>

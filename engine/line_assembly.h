@@ -1,3 +1,4 @@
+// Engine: bytes into lines, shared by every reader of a child's output.
 #pragma once
 
 namespace tessarin {

@@ -1,3 +1,4 @@
+// Engine: reading FFmpeg's duration and progress lines, locale-free.
 #include "progress_parser.h"
 
 #include <cctype>

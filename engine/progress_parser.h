@@ -1,3 +1,4 @@
+// Engine: progress parsing, pure functions over FFmpeg's output lines.
 #pragma once
 
 namespace tessarin {

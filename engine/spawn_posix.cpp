@@ -1,3 +1,4 @@
+// Engine, POSIX: starting a child without a shell, as the process backend needs it.
 #include "spawn_posix.h"
 
 #include <fcntl.h>

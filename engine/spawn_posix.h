@@ -1,3 +1,4 @@
+// Engine, POSIX: starting a child process from an argument list.
 #pragma once
 
 #include <sys/types.h>

@@ -21,6 +21,44 @@ bool reports_output_failure(const char* line) {
            std::strncmp(line, "Error closing file", 18) == 0;
 }
 
+void* transcode_worker(void* argument) {
+    auto* job = static_cast<TranscodeJob*>(argument);
+    job->percent = new (std::nothrow) double(0);
+    job->fps = new (std::nothrow) double(0);
+    if (job->percent == nullptr || job->fps == nullptr) {
+        job->exit_code = kJobFailedExitCode;
+        return nullptr;
+    }
+    if (job->child.terminateRequested()) {
+        job->exit_code = kStoppedExitCode;
+        return nullptr;
+    }
+    double percent = 0;
+    double fps = 0;
+    bool output_write_failed = false;
+    if (!job->child.launch(*job->main_command)) {
+        fail_transcoder_launch();
+    }
+    char line[kLineBufferSize];
+    while (job->child.readLine(line, kLineBufferSize) != 0) {
+        trim_char(line, ' ');
+        if (reports_output_failure(line)) {
+            output_write_failed = true;
+        }
+        apply_progress_line(job, line, percent, fps);
+        *job->percent = percent;
+        *job->fps = fps;
+        if (job->callback != nullptr) {
+            job->callback(job);
+        }
+    }
+    job->exit_code = job->child.wait();
+    if (job->exit_code == 0 && output_write_failed) {
+        job->exit_code = kJobFailedExitCode;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command, JobCallback callback,
@@ -74,44 +112,6 @@ void transcode_job_free(TranscodeJob* job) {
     delete job->percent;
     delete job->fps;
     delete job;
-}
-
-void* transcode_worker(void* argument) {
-    auto* job = static_cast<TranscodeJob*>(argument);
-    job->percent = new (std::nothrow) double(0);
-    job->fps = new (std::nothrow) double(0);
-    if (job->percent == nullptr || job->fps == nullptr) {
-        job->exit_code = kJobFailedExitCode;
-        return nullptr;
-    }
-    if (job->child.terminateRequested()) {
-        job->exit_code = kStoppedExitCode;
-        return nullptr;
-    }
-    double percent = 0;
-    double fps = 0;
-    bool output_write_failed = false;
-    if (!job->child.launch(*job->main_command)) {
-        fail_transcoder_launch();
-    }
-    char line[kLineBufferSize];
-    while (job->child.readLine(line, kLineBufferSize) != 0) {
-        trim_char(line, ' ');
-        if (reports_output_failure(line)) {
-            output_write_failed = true;
-        }
-        apply_progress_line(job, line, percent, fps);
-        *job->percent = percent;
-        *job->fps = fps;
-        if (job->callback != nullptr) {
-            job->callback(job);
-        }
-    }
-    job->exit_code = job->child.wait();
-    if (job->exit_code == 0 && output_write_failed) {
-        job->exit_code = kJobFailedExitCode;
-    }
-    return nullptr;
 }
 
 }  // namespace tessarin

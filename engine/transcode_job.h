@@ -1,3 +1,4 @@
+// Engine: the record of one transcoder run and the functions on it.
 #pragma once
 
 #include <pthread.h>
@@ -37,7 +38,5 @@ void transcode_job_start(TranscodeJob* job);
 void transcode_job_join(TranscodeJob* job);
 void transcode_job_terminate(TranscodeJob* job);
 void transcode_job_free(TranscodeJob* job);
-
-void* transcode_worker(void* job);
 
 }  // namespace tessarin

@@ -1,3 +1,4 @@
+// Engine: conversions between UTF-8 and UTF-16.
 #include "utf16.h"
 
 namespace tessarin {
@@ -33,8 +34,12 @@ void append_utf16(std::u16string& out, char32_t cp) {
     }
 }
 
-bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool is_high_surrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool is_low_surrogate(char32_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+// Engine: UTF-8 and UTF-16 conversions; every path and text in the window is UTF-16.
 #pragma once
 
 #include <string>

@@ -15,7 +15,7 @@ packages=(
     # The Windows build and its tests under Wine; npm fetches ffmpeg.exe.
     mingw-w64 googletest wine wine64 nodejs
     # The Win32 window's tests (a window manager, keys, screenshots) and the installer.
-    openbox xdotool imagemagick nsis
+    openbox imagemagick nsis
 )
 
 sudo_cmd=()

@@ -1,3 +1,4 @@
+// Window logic: the About box's texts, drawn by each front end.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// Window logic: the transcoder's command line for one run.
 #include "build_command_line.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// Window logic: composing the transcoder's command line.
 #pragma once
 
 #include <optional>

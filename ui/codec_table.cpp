@@ -1,6 +1,7 @@
+// Window logic: looking up the codec table.
 #include "codec_table.h"
 
-#include "path_helpers.h"
+#include "ascii_case.h"
 
 namespace tessarin {
 

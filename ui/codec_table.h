@@ -1,3 +1,4 @@
+// Window logic: the four output audio codecs, their encoders and notes.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// Window logic: the file types the open and save dialogs offer.
 #pragma once
 
 #include <string_view>

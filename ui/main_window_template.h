@@ -1,3 +1,4 @@
+// Window logic: the main window's controls, as both front ends lay them out.
 #pragma once
 
 #include "resource_ids.h"

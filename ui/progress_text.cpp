@@ -1,3 +1,4 @@
+// Window logic: the progress display's texts, locale-free.
 #include "progress_text.h"
 
 #include <algorithm>

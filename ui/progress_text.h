@@ -1,3 +1,4 @@
+// Window logic: percent, fps and remaining-time texts.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Window logic: resource and control identifiers, shared with res/tessarin.rc.
 /* Resource, control and message identifiers, read by the C++ code and by the
    resource compiler alike, so plain #defines only. The dialog results,
    message-box answers and WM_USER are <windows.h>'s own, spelled the same, so

@@ -1,3 +1,5 @@
+// Window logic: revealing the output; show_in_folder_qt.cpp and show_in_folder_win32.cpp
+// implement it.
 #pragma once
 
 #include <string_view>

@@ -1,9 +1,11 @@
+// Window logic: the main window's handlers, written once for both front ends.
 #include "tessarin_dlg.h"
 
 #include <system_error>
 #include <thread>
 
 #include "about_dlg.h"
+#include "ascii_case.h"
 #include "build_command_line.h"
 #include "clock.h"
 #include "codec_table.h"

@@ -1,3 +1,4 @@
+// Window logic: the main window, toolkit-free, against window_seam.h.
 #pragma once
 
 #include <atomic>

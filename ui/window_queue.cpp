@@ -1,3 +1,4 @@
+// Window logic: the window's message queue.
 #include "window_queue.h"
 
 namespace tessarin {

@@ -1,3 +1,4 @@
+// Window logic: tasks from any thread, run on the window's thread.
 #pragma once
 
 #include <condition_variable>

@@ -1,3 +1,4 @@
+// Window logic: the seam each front end supplies (controls, prompts, the dialog).
 #pragma once
 
 #include <optional>
@@ -13,6 +14,7 @@ public:
     virtual ~Control() = default;
     virtual std::u16string text() const = 0;
     virtual void setText(std::u16string_view text) = 0;
+    // Read by the tests and the tests' build of the front end only.
     virtual bool isEnabled() const = 0;
     virtual void setEnabled(bool enabled) = 0;
     virtual bool isVisible() const = 0;
@@ -25,7 +27,6 @@ public:
     virtual std::pair<int, int> range() const = 0;
     // Out-of-range positions are held within the range.
     virtual void setPosition(int position) = 0;
-    virtual int position() const = 0;
 };
 
 // A drop-down list: its text is the selected item's, or empty.
@@ -33,7 +34,6 @@ class ComboControl : public Control {
 public:
     virtual void addItem(std::u16string_view text) = 0;
     virtual void setCurrentIndex(int index) = 0;
-    virtual int currentIndex() const = 0;
 };
 
 enum class MessageBoxKind { Ok, YesNo };

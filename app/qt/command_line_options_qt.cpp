@@ -1,13 +1,17 @@
+// Linux program: reading Tessarin's own command line with Qt's parser.
 #include "command_line_options_qt.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 
 namespace tessarin {
+namespace {
 
 QString version_text() {
     return QStringLiteral("Tessarin " TESSARIN_VERSION);
 }
+
+}  // namespace
 
 CommandLineOptions parse_command_line_options(const QStringList& arguments) {
     QCommandLineParser parser;

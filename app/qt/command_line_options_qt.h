@@ -1,3 +1,4 @@
+// Linux program: what Tessarin's command line asks for.
 #pragma once
 
 #include <QString>
@@ -18,8 +19,5 @@ struct CommandLineOptions {
 
 // arguments: QCoreApplication::arguments(), Qt's own options already taken out.
 CommandLineOptions parse_command_line_options(const QStringList& arguments);
-
-// The version line of --version.
-QString version_text();
 
 }  // namespace tessarin

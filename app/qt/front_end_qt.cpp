@@ -1,3 +1,4 @@
+// Linux program: start-up on Qt, the main window and the desktop reports.
 #include "front_end_qt.h"
 
 #include <QApplication>

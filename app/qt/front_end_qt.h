@@ -1,3 +1,4 @@
+// Linux program: the whole front end on Qt, shared by tessarin and its test build.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Linux program: the entry point of tessarin.
 #include "front_end_qt.h"
 
 int main(int argc, char** argv) {

@@ -1,3 +1,4 @@
+// Linux program: termination signals turned into an accepted close.
 #include "quit_signals_qt.h"
 
 #include <fcntl.h>
@@ -40,9 +41,8 @@ QuitSignals::QuitSignals(std::function<void()> onQuit, QObject* parent)
     action.sa_handler = on_quit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    m_active = true;
     for (const int signal_number : kQuitSignals) {
-        m_active = sigaction(signal_number, &action, nullptr) == 0 && m_active;
+        sigaction(signal_number, &action, nullptr);
     }
 }
 

@@ -1,3 +1,4 @@
+// Linux program: termination signals handled on the event loop's thread.
 #pragma once
 
 #include <QObject>
@@ -7,7 +8,8 @@ namespace tessarin {
 
 // SIGTERM, SIGINT and SIGHUP become a call of onQuit on the thread that runs
 // the event loop. The handler only writes a byte to a pipe, which a socket
-// notifier watches; nothing else may run inside a signal handler.
+// notifier watches; nothing else may run inside a signal handler. Where the
+// pipe cannot be had, the signals keep their default action.
 class QuitSignals : public QObject {
 public:
     explicit QuitSignals(std::function<void()> onQuit, QObject* parent = nullptr);
@@ -15,16 +17,11 @@ public:
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
 
-    // False when the pipe or the handlers could not be set up; the signals
-    // then keep their default action.
-    bool isActive() const { return m_active; }
-
 private:
     void drain();
 
     std::function<void()> m_onQuit;
     int m_readFd = -1;
-    bool m_active = false;
 };
 
 }  // namespace tessarin

@@ -1,3 +1,4 @@
+// Windows program: WinMain, start-up and the main window on Win32.
 #include <windows.h>
 
 #include <commctrl.h>

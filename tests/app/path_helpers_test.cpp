@@ -58,13 +58,6 @@ TEST(PathHelpers, FindTheExtensionInTheFileNameOnly) {
     }
 }
 
-TEST(PathHelpers, CompareIgnoringOnlyAsciiCase) {
-    EXPECT_TRUE(equal_ignoring_ascii_case(u"VoB", u"vob"));
-    EXPECT_FALSE(equal_ignoring_ascii_case(u"vob ", u"vob"));
-    EXPECT_FALSE(equal_ignoring_ascii_case(u"Ä", u"ä"));
-    EXPECT_TRUE(equal_ignoring_ascii_case(u"", u""));
-}
-
 TEST(TranscoderPath, KeepsItsOwnCopy) {
     std::u16string path = u"/opt/tessarin/bin/ffmpeg";
     set_transcoder_path(path);

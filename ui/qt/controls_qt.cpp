@@ -1,3 +1,4 @@
+// Qt front end: Qt widgets as the window seam's controls.
 #include "controls_qt.h"
 
 #include <algorithm>
@@ -41,10 +42,6 @@ void QtProgressControl::setPosition(int position) {
     m_bar->setValue(std::clamp(position, m_bar->minimum(), m_bar->maximum()));
 }
 
-int QtProgressControl::position() const {
-    return m_bar->value();
-}
-
 QtComboControl::QtComboControl(QComboBox* combo) : QtWidgetControl(combo), m_combo(combo) {}
 
 std::u16string QtComboControl::text() const {
@@ -61,10 +58,6 @@ void QtComboControl::addItem(std::u16string_view text) {
 
 void QtComboControl::setCurrentIndex(int index) {
     m_combo->setCurrentIndex(index);
-}
-
-int QtComboControl::currentIndex() const {
-    return m_combo->currentIndex();
 }
 
 }  // namespace tessarin

@@ -1,3 +1,4 @@
+// Qt front end: the controls of window_seam.h on Qt widgets.
 #pragma once
 
 #include <QComboBox>
@@ -46,7 +47,6 @@ public:
     void setRange(int low, int high) override;
     std::pair<int, int> range() const override;
     void setPosition(int position) override;
-    int position() const override;
 
 private:
     QProgressBar* m_bar;
@@ -60,7 +60,6 @@ public:
     void setText(std::u16string_view text) override;
     void addItem(std::u16string_view text) override;
     void setCurrentIndex(int index) override;
-    int currentIndex() const override;
 
 private:
     QComboBox* m_combo;

@@ -1,3 +1,4 @@
+// Qt front end: notifications and launcher progress over the session bus.
 #include "desktop_bus_qt.h"
 
 #include <QDBusConnection>

@@ -1,3 +1,4 @@
+// Qt front end: the desktop services that Tessarin talks to.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// Qt front end: the dialog template's units in Qt pixels.
 #pragma once
 
 #include <QFontMetrics>

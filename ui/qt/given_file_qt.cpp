@@ -1,3 +1,4 @@
+// Qt front end: a file handed over by a drop or on the command line.
 #include "given_file_qt.h"
 
 #include <QDir>
@@ -14,11 +15,11 @@ bool names_a_file(const QFileInfo& info) {
     return info.exists() && !info.isDir();
 }
 
-}  // namespace
-
 std::u16string cannot_open_message(const QString& path) {
     return from_qstring(path) + u" cannot be opened. Please choose a video file.";
 }
+
+}  // namespace
 
 void open_given_file(CTessarinDlg& dlg, Prompts& prompts, const QString& path) {
     const QFileInfo info(path);

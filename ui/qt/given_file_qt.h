@@ -1,3 +1,4 @@
+// Qt front end: files given from outside take the Browse for input path.
 #pragma once
 
 #include <QString>
@@ -14,9 +15,6 @@ namespace tessarin {
 // the input as a choice in Browse for input would; a path that names no file
 // gets a message instead and changes nothing.
 void open_given_file(CTessarinDlg& dlg, Prompts& prompts, const QString& path);
-
-// The message for a path that cannot be the input.
-std::u16string cannot_open_message(const QString& path);
 
 // The single local file (not a folder) that a drag carries, made absolute;
 // nothing for several files, folders or anything else.

@@ -1,3 +1,4 @@
+// Qt front end: launcher progress and the end-of-run notification.
 #include "job_reports_qt.h"
 
 #include <QApplication>

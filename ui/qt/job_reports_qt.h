@@ -1,3 +1,4 @@
+// Qt front end: what the desktop is told about runs.
 #pragma once
 
 #include <QElapsedTimer>

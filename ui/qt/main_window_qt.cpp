@@ -1,3 +1,4 @@
+// Qt front end: the main window, its events and its queue.
 #include "main_window_qt.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Qt front end: the main window, supplying the window seam on Qt.
 #pragma once
 
 #include <QDialog>

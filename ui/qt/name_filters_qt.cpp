@@ -1,3 +1,4 @@
+// Qt front end: the window logic's pipe-notation filters as Qt name filters.
 #include "name_filters_qt.h"
 
 #include <vector>

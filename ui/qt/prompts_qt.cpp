@@ -1,3 +1,4 @@
+// Qt front end: message boxes, file dialogs and the About box on Qt.
 #include "prompts_qt.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// Qt front end: the Prompts of window_seam.h on Qt.
 #pragma once
 
 #include <QWidget>

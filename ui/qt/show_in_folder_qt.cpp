@@ -1,3 +1,4 @@
+// Qt front end: show_in_folder.h through the file manager's bus interface.
 #include "show_in_folder.h"
 
 #include <QDBusConnection>

@@ -1,3 +1,4 @@
+// Win32 front end: child windows as the window seam's controls.
 #include "controls_win32.h"
 
 #include <commctrl.h>
@@ -34,10 +35,6 @@ void Win32ProgressControl::setPosition(int position) {
     SendMessageW(window(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
-int Win32ProgressControl::position() const {
-    return static_cast<int>(SendMessageW(window(), PBM_GETPOS, 0, 0));
-}
-
 void Win32ComboControl::addItem(std::u16string_view text) {
     const std::u16string copy(text);
     SendMessageW(window(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(copy)));
@@ -45,10 +42,6 @@ void Win32ComboControl::addItem(std::u16string_view text) {
 
 void Win32ComboControl::setCurrentIndex(int index) {
     SendMessageW(window(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
-
-int Win32ComboControl::currentIndex() const {
-    return static_cast<int>(SendMessageW(window(), CB_GETCURSEL, 0, 0));
 }
 
 }  // namespace tessarin

@@ -1,3 +1,4 @@
+// Win32 front end: the controls of window_seam.h on child windows.
 #pragma once
 
 #include <windows.h>
@@ -36,7 +37,6 @@ public:
     void setRange(int low, int high) override;
     std::pair<int, int> range() const override;
     void setPosition(int position) override;
-    int position() const override;
 };
 
 // A drop-down list combo box.
@@ -45,7 +45,6 @@ public:
     using Win32WindowControl::Win32WindowControl;
     void addItem(std::u16string_view text) override;
     void setCurrentIndex(int index) override;
-    int currentIndex() const override;
 };
 
 }  // namespace tessarin

@@ -1,3 +1,4 @@
+// Win32 front end: the main dialog, its messages and its queue.
 #include "main_window_win32.h"
 
 #include <string>

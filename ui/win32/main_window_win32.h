@@ -1,3 +1,4 @@
+// Win32 front end: the main window, supplying the window seam on Win32.
 #pragma once
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Win32 front end: message boxes, common file dialogs and the About box.
 #include "prompts_win32.h"
 
 #include <commdlg.h>

@@ -1,3 +1,4 @@
+// Win32 front end: the Prompts of window_seam.h on Win32.
 #pragma once
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Win32 front end: show_in_folder.h through SHOpenFolderAndSelectItems.
 #include <windows.h>
 
 #include <shlobj.h>

@@ -1,3 +1,4 @@
+// Win32 front end: UTF-16 strings as wide strings.
 #pragma once
 
 #include <windows.h>

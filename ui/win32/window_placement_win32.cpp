@@ -1,3 +1,4 @@
+// Win32 front end: placing dialogs on the screen.
 #include "window_placement_win32.h"
 
 namespace tessarin {

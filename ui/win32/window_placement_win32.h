@@ -1,3 +1,4 @@
+// Win32 front end: where a dialog opens.
 #pragma once
 
 #include <windows.h>

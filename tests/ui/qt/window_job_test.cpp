@@ -111,7 +111,7 @@ TEST_F(WindowJobTest, EachDefaultCodecConvertsARealClip) {
         EXPECT_EQ(prompts.shownInFolder, std::vector<std::u16string>{output});
         EXPECT_FALSE(visible(IDC_PROGRESS));
         EXPECT_FALSE(visible(IDC_FPS_TEXT));
-        EXPECT_EQ(static_cast<QtProgressControl*>(m_window.control(IDC_PROGRESS))->position(), 100);
+        EXPECT_EQ(static_cast<QProgressBar*>(m_window.widget(IDC_PROGRESS))->value(), 100);
         EXPECT_TRUE(enabled(IDC_TRANSCODE));
         EXPECT_FALSE(dlg().isBusy());
 

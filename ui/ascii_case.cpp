@@ -1,0 +1,25 @@
+// Window logic: comparison that ignores ASCII case alone.
+#include "ascii_case.h"
+
+namespace tessarin {
+namespace {
+
+char16_t ascii_lower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c;
+}
+
+}  // namespace
+
+bool equal_ignoring_ascii_case(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tessarin

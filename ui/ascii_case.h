@@ -1,0 +1,11 @@
+// Window logic: how codec names and file extensions are compared.
+#pragma once
+
+#include <string_view>
+
+namespace tessarin {
+
+// A-Z equal a-z; nothing else folds.
+bool equal_ignoring_ascii_case(std::u16string_view a, std::u16string_view b);
+
+}  // namespace tessarin
