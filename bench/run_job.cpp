@@ -1,8 +1,10 @@
-// Runs one command through the engine's job, as the window does, so its cost
-// can be compared with running the same command directly.
-//   run_job PROGRAM [ARGS...]              the arguments, quoted, as the command
-//   run_job --codec NAME INPUT OUTPUT      the window's command line for the
-//                                          transcoder beside run_job (bin/)
+// Benchmark tool: runs one command through the engine's job, as the window
+// does, so its cost can be compared with running the same command directly.
+//   run_job PROGRAM [ARGS...]      the arguments, quoted, as the command
+//   run_job [--transcoder PATH] [--force] --codec NAME INPUT OUTPUT
+//       the window's command line for PATH (default: the transcoder in bin/
+//       beside run_job), refused as the window refuses it unless --force,
+//       then the window's check of the output
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,9 @@
 #include "build_command_line.h"
 #include "child_process.h"
 #include "command_line.h"
+#include "container_table.h"
+#include "output_check.h"
+#include "output_check_text.h"
 #include "path_helpers.h"
 #include "transcode_job.h"
 #include "transcoder_location.h"
@@ -22,50 +27,129 @@
 
 namespace {
 
+constexpr int kRefusedStatus = 4;
+
+struct Options {
+    bool codec_mode = false;
+    bool force = false;
+    std::u16string transcoder;
+    std::u16string codec, input, output;
+    std::vector<std::u16string> command;
+};
+
+std::optional<Options> parse(const std::vector<std::u16string>& arguments) {
+    Options options;
+    std::size_t i = 1;
+    for (; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--force") {
+            options.force = true;
+        } else if (arguments[i] == u"--transcoder" && i + 1 < arguments.size()) {
+            options.transcoder = arguments[++i];
+        } else {
+            break;
+        }
+    }
+    if (i < arguments.size() && arguments[i] == u"--codec") {
+        if (arguments.size() - i != 4) {
+            return std::nullopt;
+        }
+        options.codec_mode = true;
+        options.codec = arguments[i + 1];
+        options.input = arguments[i + 2];
+        options.output = arguments[i + 3];
+        return options;
+    }
+    if (i == arguments.size() || options.force || !options.transcoder.empty()) {
+        return std::nullopt;
+    }
+    options.command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+    return options;
+}
+
 int count_line(tessarin::TranscodeJob* job) {
     ++*static_cast<std::uint64_t*>(job->callback_context);
     return 0;
 }
 
-std::optional<std::u16string> command_of(const std::vector<std::u16string>& arguments) {
-    if (arguments.size() == 5 && arguments[1] == u"--codec") {
-        tessarin::set_transcoder_path(tessarin::dir_of_path(tessarin::executable_path()) +
-                                      std::u16string(tessarin::transcoder_relative_path()));
-        return tessarin::build_command_line(arguments[3], arguments[4], arguments[2]);
+struct Run {
+    std::uint32_t exit_code = 1;
+    tessarin::MediaInfo input;
+};
+
+std::optional<Run> run(const std::u16string& command, std::uint64_t* lines) {
+    tessarin::TranscodeJob* job =
+        tessarin::transcode_job_create(command, lines != nullptr ? count_line : nullptr, lines);
+    if (job == nullptr) {
+        return std::nullopt;
     }
-    return tessarin::join_command_line({arguments.begin() + 1, arguments.end()});
+    tessarin::transcode_job_start(job);
+    tessarin::transcode_job_join(job);
+    Run result{job->exit_code, job->input};
+    tessarin::transcode_job_free(job);
+    return result;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    tessarin::prepare_for_child_processes();
-    const std::vector<std::u16string> arguments = tessarin::utf16_arguments(argc, argv);
-    if (arguments.size() < 2) {
+    using namespace tessarin;
+    prepare_for_child_processes();
+    const auto options = parse(utf16_arguments(argc, argv));
+    if (!options) {
         std::fprintf(stderr,
                      "usage: %s PROGRAM [ARGS...]\n"
-                     "       %s --codec NAME INPUT OUTPUT\n",
+                     "       %s [--transcoder PATH] [--force] --codec NAME INPUT OUTPUT\n",
                      argv[0], argv[0]);
         return 2;
     }
-    const std::optional<std::u16string> command = command_of(arguments);
+    std::optional<std::u16string> command;
+    if (options->codec_mode) {
+        set_transcoder_path(!options->transcoder.empty()
+                                ? options->transcoder
+                                : dir_of_path(executable_path()) +
+                                      std::u16string(transcoder_relative_path()));
+        if (const auto refusal = container_refusal(options->codec, options->output)) {
+            std::printf("refused: %s\n", utf8_from_utf16(*refusal).c_str());
+            if (!options->force) {
+                return kRefusedStatus;
+            }
+        }
+        command = build_command_line(options->input, options->output, options->codec);
+    } else {
+        command = join_command_line(options->command);
+    }
 
     std::uint64_t lines = 0;
-    tessarin::TranscodeJob* job =
-        command ? tessarin::transcode_job_create(*command, count_line, &lines) : nullptr;
-    if (job == nullptr) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<Run> result = command ? run(*command, &lines) : std::nullopt;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (!result) {
         std::fprintf(stderr, "cannot create the job\n");
         return 1;
     }
-    const auto start = std::chrono::steady_clock::now();
-    tessarin::transcode_job_start(job);
-    tessarin::transcode_job_join(job);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    const std::uint32_t exit_code = job->exit_code;
-    tessarin::transcode_job_free(job);
-
     std::printf("lines: %llu\n", static_cast<unsigned long long>(lines));
-    std::printf("exit code: %u\n", static_cast<unsigned>(exit_code));
+    std::printf("exit code: %u\n", static_cast<unsigned>(result->exit_code));
     std::printf("wall time: %.3f s\n", elapsed.count());
-    return static_cast<int>(exit_code);
+    if (!options->codec_mode || result->exit_code != 0) {
+        return static_cast<int>(result->exit_code);
+    }
+
+    // The window's check, timed on its own.
+    const auto check_start = std::chrono::steady_clock::now();
+    const std::optional<Run> description =
+        run(describe_command_line(get_transcoder_path(), options->output), nullptr);
+    const std::chrono::duration<double> check_elapsed =
+        std::chrono::steady_clock::now() - check_start;
+    const OutputVerdict verdict =
+        description ? judge_output(result->input, description->input,
+                                   stream_codec_for(options->codec))
+                    : OutputVerdict::Unreadable;
+    std::printf("check time: %.3f s\n", check_elapsed.count());
+    if (verdict != OutputVerdict::Complete) {
+        std::printf("check: failed: %s\n",
+                    utf8_from_utf16(output_check_message(verdict, options->codec)).c_str());
+        return 1;
+    }
+    std::printf("check: complete\n");
+    return 0;
 }

@@ -45,6 +45,7 @@ void* transcode_worker(void* argument) {
         if (reports_output_failure(line)) {
             output_write_failed = true;
         }
+        read_media_line(job->input, line);
         apply_progress_line(job, line, percent, fps);
         *job->percent = percent;
         *job->fps = fps;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "child_process.h"
+#include "media_info.h"
 
 namespace tessarin {
 
@@ -30,6 +31,9 @@ struct TranscodeJob {
     void* callback_context = nullptr;
     std::uint32_t exit_code = 0;
     bool worker_started = false;
+    // The transcoder's description of its first input; the worker's until
+    // the job is joined.
+    MediaInfo input;
 };
 
 TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command, JobCallback callback,

@@ -14,13 +14,18 @@ std::u16string_view codec_note(std::u16string_view display_name) {
     return {};
 }
 
-std::u16string_view encoder_arguments_for(std::u16string_view codec_name) {
-    for (const CodecRow& row : kCodecTable) {
+int codec_index_for(std::u16string_view codec_name) {
+    for (std::size_t i = 0; i < kCodecTable.size(); ++i) {
+        const CodecRow& row = kCodecTable[i];
         if (!row.match_name.empty() && equal_ignoring_ascii_case(codec_name, row.match_name)) {
-            return row.encoder_arguments;
+            return static_cast<int>(i);
         }
     }
-    return kCodecTable[kCodecMp2].encoder_arguments;
+    return kCodecMp2;
+}
+
+std::u16string_view encoder_arguments_for(std::u16string_view codec_name) {
+    return kCodecTable[static_cast<std::size_t>(codec_index_for(codec_name))].encoder_arguments;
 }
 
 }  // namespace tessarin

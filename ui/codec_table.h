@@ -32,6 +32,10 @@ inline constexpr int kCodecMp2 = 3;
 // The note of the row whose display name equals name exactly; empty otherwise.
 std::u16string_view codec_note(std::u16string_view display_name);
 
+// The row a codec name selects, compared ignoring ASCII case; the row with
+// an empty match name serves every other name.
+int codec_index_for(std::u16string_view codec_name);
+
 // The encoder arguments for a codec name, compared ignoring ASCII case.
 std::u16string_view encoder_arguments_for(std::u16string_view codec_name);
 

@@ -9,12 +9,16 @@
 #include "build_command_line.h"
 #include "clock.h"
 #include "codec_table.h"
+#include "container_table.h"
 #include "exit_code.h"
 #include "file_filter.h"
 #include "file_ops.h"
+#include "output_check.h"
+#include "output_check_text.h"
 #include "path_helpers.h"
 #include "progress_text.h"
 #include "resource_ids.h"
+#include "transcoder_path.h"
 
 namespace tessarin {
 namespace {
@@ -75,7 +79,9 @@ bool CTessarinDlg::OnInitDialog() {
 }
 
 void CTessarinDlg::OnCodecChanged() {
-    m_codecNote->setText(codec_note(m_codecCombo->text()));
+    const std::u16string codec = m_codecCombo->text();
+    const auto refusal = container_refusal(codec, m_outputEdit->text());
+    m_codecNote->setText(refusal ? *refusal : std::u16string(codec_note(codec)));
 }
 
 void CTessarinDlg::OnSysCommand(unsigned id, std::intptr_t) {
@@ -119,12 +125,18 @@ void CTessarinDlg::OnBrowseOutput() {
     }
     m_outputEdit->setText(output);
     m_transcodeButton->setEnabled(true);
+    OnCodecChanged();
 }
 
 void CTessarinDlg::OnTranscode() {
     // A second press before the first job has ended would delete that job's
     // output and start another transcoder on the same file.
     if (m_busy || m_jobRequested) {
+        return;
+    }
+    // Known before the run: FFmpeg would fail, or write a file without sound.
+    if (const auto refusal = container_refusal(m_codecCombo->text(), m_outputEdit->text())) {
+        m_prompts.messageBox(*refusal, MessageBoxKind::Ok);
         return;
     }
     m_jobRequested = true;
@@ -207,6 +219,10 @@ void CTessarinDlg::RunJob() {
     if (!codec) {
         return;  // the window has gone
     }
+    {
+        std::lock_guard lock(m_jobMutex);
+        m_failureMessage = kJobFailureMessage;
+    }
     const auto command = build_command_line(*input, *output, *codec);
     TranscodeJob* job = command ? transcode_job_create(*command, SendJobProgress, this) : nullptr;
     if (job == nullptr) {
@@ -223,18 +239,62 @@ void CTessarinDlg::RunJob() {
     }
     transcode_job_start(job);
     transcode_job_join(job);
-    m_exitCode = job->exit_code;
+    std::uint32_t exit_code = job->exit_code;
+    const MediaInfo input_info = job->input;
     {
         std::lock_guard lock(m_jobMutex);
         m_job = nullptr;
     }
     transcode_job_free(job);
+    if (exit_code == 0) {
+        exit_code = CheckOutput(input_info, *output, *codec);
+    }
+    m_exitCode = exit_code;
     m_busy = false;
     PostWindowMessage(WM_JOB_ENDED);
     PostWindowMessage(WM_JOB_FINISHED);
 }
 
+std::uint32_t CTessarinDlg::CheckOutput(const MediaInfo& input, const std::u16string& output,
+                                        const std::u16string& codec) {
+    TranscodeJob* job =
+        transcode_job_create(describe_command_line(get_transcoder_path(), output), nullptr, nullptr);
+    if (job == nullptr) {
+        return kJobFailedExitCode;
+    }
+    // Registered as the run's job, so that Cancel and closing reach it too.
+    {
+        std::lock_guard lock(m_jobMutex);
+        m_job = job;
+        if (m_windowEnded) {
+            transcode_job_terminate(job);
+        }
+    }
+    transcode_job_start(job);
+    transcode_job_join(job);
+    {
+        std::lock_guard lock(m_jobMutex);
+        m_job = nullptr;
+    }
+    const bool stopped = job->child.terminateRequested();
+    const OutputVerdict verdict = judge_output(input, job->input, stream_codec_for(codec));
+    transcode_job_free(job);
+    if (stopped) {
+        return kStoppedExitCode;
+    }
+    if (verdict == OutputVerdict::Complete) {
+        return 0;
+    }
+    std::lock_guard lock(m_jobMutex);
+    m_failureMessage = output_check_message(verdict, codec);
+    return kJobFailedExitCode;
+}
+
 void CTessarinDlg::ReportJobFailure() {
+    {
+        std::lock_guard lock(m_jobMutex);
+        m_failureMessage = kJobFailureMessage;
+    }
     m_exitCode = kJobFailedExitCode;
     PostWindowMessage(WM_JOB_ENDED);
     PostWindowMessage(WM_JOB_FINISHED);
@@ -306,7 +366,12 @@ long CTessarinDlg::OnJobFinished(std::uintptr_t, std::intptr_t) {
             m_prompts.showInFolder(m_outputEdit->text());
         }
     } else if (exit_code != kStoppedExitCode) {
-        m_prompts.messageBox(kJobFailureMessage, MessageBoxKind::Ok);
+        std::u16string message;
+        {
+            std::lock_guard lock(m_jobMutex);
+            message = m_failureMessage;
+        }
+        m_prompts.messageBox(message, MessageBoxKind::Ok);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "media_info.h"
 #include "transcode_job.h"
 #include "window_queue.h"
 #include "window_seam.h"
@@ -73,6 +74,10 @@ private:
 
     void PostWindowMessage(unsigned message);
     std::optional<std::u16string> ReadControlText(Control* control);
+    // After FFmpeg's exit 0: asks it about the output; 0 when the output
+    // holds what the run was to write.
+    std::uint32_t CheckOutput(const MediaInfo& input, const std::u16string& output,
+                              const std::u16string& codec);
     void ReportJobFailure();
     void JobThreadEnded();
 
@@ -101,6 +106,8 @@ private:
     std::condition_variable m_jobThreadsDone;
     int m_jobThreads = 0;
     bool m_windowEnded = false;
+    // What a failed run reports; set by the job thread before WM_JOB_FINISHED.
+    std::u16string m_failureMessage{kJobFailureMessage};
     std::function<void(unsigned)> m_messageObserver;
 };
 

@@ -1,0 +1,29 @@
+// Engine: what FFmpeg says of a file it opens, read from its description lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tessarin {
+
+struct AudioStreamInfo {
+    std::string codec;  // FFmpeg's codec name: "ac3", "vorbis", ...
+    int channels = 0;   // 0 when the layout is unknown
+};
+
+// The first input of an FFmpeg run, as its "Input #0" block describes it.
+struct MediaInfo {
+    bool opened = false;    // an "Input #0" line was seen
+    double duration = 0;    // seconds; 0 when FFmpeg does not know it
+    std::vector<AudioStreamInfo> audio;
+    bool finished = false;  // past the first input's block
+};
+
+// Lets one trimmed output line add to info. Pure; ignores every line that is
+// not part of the first input's description.
+void read_media_line(MediaInfo& info, const char* line);
+
+// "stereo" -> 2, "5.1(side)" -> 6, "3 channels" -> 3; 0 when unknown.
+int channels_of_layout(std::string_view layout);
+
+}  // namespace tessarin
