@@ -143,7 +143,9 @@ TEST_F(DesktopReportsTest, ARunThatEndsUnseenIsNotifiedByOutcome) {
         const char* summary;  // nullptr: no notification
         QString body;
     } cases[] = {
-        {"exit|0", u"Transcoding complete!", "Transcoding complete", u"[Mirelo]film.mkv"_s},
+        // The fake then describes the output as it described the input.
+        {"out|Input #0, matroska, from 'film.mkv':\n|exit|0", u"Transcoding complete!",
+         "Transcoding complete", u"[Mirelo]film.mkv"_s},
         {"exit|7", kFailure, "An error occurs while transcoding this video.",
          u"Please check the input/output path, or select other audio codec and try again."_s},
         {"exit|3", nullptr, nullptr, {}},
