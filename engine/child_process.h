@@ -30,9 +30,9 @@ public:
     // pipe as its output. False when nothing could be started. A terminate
     // that came first ends the child at once.
     bool launch(const std::u16string& command);
-    // One line of the child's output, as read_output_line; 0 at its end. The
-    // output ends once the child has ended, even where a process it started
-    // still holds the pipe.
+    // One line of the child's output, as read_output_line; 0 at its end.
+    // Where the platform can watch for the child's end, the output ends then,
+    // even if a process the child started still holds the pipe.
     int readLine(char* buffer, int limit);
     // Waits until the child has ended, reaps it and returns its exit code.
     std::uint32_t wait();
