@@ -59,8 +59,10 @@ elif [ -z "$configuration" ] || echo "$configuration" | grep -q -e '--enable-gpl
 else
     echo "-version: ffmpeg $debian_version, LGPL configuration"
 fi
-"$wine_helper" "$prefix" run "$ffmpeg_exe" -hide_banner -L 2>&1 | tr -d '\r' >"$work/licence.txt" || true
-if grep -q 'GNU Lesser General Public License' "$work/licence.txt" && ! grep -q 'GNU General Public License' "$work/licence.txt"; then
+# The text is wrapped: one line of it, read as one.
+"$wine_helper" "$prefix" run "$ffmpeg_exe" -hide_banner -L 2>&1 | tr '\r\n' '  ' | tr -s ' ' >"$work/licence.txt" || true
+if grep -q 'GNU Lesser General Public License as published .* version 2.1 ' "$work/licence.txt" &&
+    ! grep -q 'GNU General Public License' "$work/licence.txt"; then
     echo "-L: LGPL"
 else
     echo "-L: want the LGPL, got:"; cat "$work/licence.txt"
