@@ -51,24 +51,22 @@ toolchain=$(
 build_id=$( (sha256sum <"$script"; echo "$toolchain") | sha256sum | cut -c1-16)
 
 # The private apt: Debian 12's deb-src entries for the machine's own Debian
-# mirrors, its own lists and state, and no system pinning.
+# mirrors, its own lists and state; its own etc/ holds only the source list,
+# so no system source or pinning comes in.
 apt_dir=$cache/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/etc"
 touch "$apt_dir/status"
 apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 2>/dev/null |
     sort -u | while read -r uri release; do
         case $release in
             bookworm | bookworm-security) echo "deb-src [signed-by=$keyring] $uri $release main" ;;
         esac
-    done >"$apt_dir/sources.list.new"
-[ -s "$apt_dir/sources.list.new" ] ||
+    done >"$apt_dir/etc/sources.list.new"
+[ -s "$apt_dir/etc/sources.list.new" ] ||
     die "no Debian 12 (bookworm, bookworm-security) entry in the machine's apt sources"
-mv "$apt_dir/sources.list.new" "$apt_dir/sources.list"
+mv "$apt_dir/etc/sources.list.new" "$apt_dir/etc/sources.list"
 apt_options=(
-    -o Dir::Etc::SourceList="$apt_dir/sources.list"
-    -o Dir::Etc::SourceParts="$apt_dir/parts"
-    -o Dir::Etc::Preferences="$apt_dir/preferences"
-    -o Dir::Etc::PreferencesParts="$apt_dir/parts"
+    -o Dir::Etc="$apt_dir/etc"
     -o Dir::State="$apt_dir"
     -o Dir::State::Lists="$apt_dir/lists"
     -o Dir::State::status="$apt_dir/status"
@@ -138,7 +136,8 @@ fi
 say "building $key (about half an hour on two cores); log: $cache/work/$key.log"
 build=$cache/work/$key.build
 log=$cache/work/$key.log
-rm -rf "$build" "$entry.new"
+# Under the lock, what an interrupted build left is garbage.
+rm -rf "$cache"/work/*.build "$cache"/*.new
 mkdir -p "$build/src" "$entry.new/source"
 : >"$log"
 trap 'status=$?; if [ $status -ne 0 ]; then say "failed; the end of $log:"; tail -n 40 "$log" >&2; fi' EXIT
