@@ -26,9 +26,13 @@ endforeach()
 # The Debian source files and the script, for the source archive beside the packages.
 set(TESSARIN_WINDOWS_FFMPEG_SOURCE ${TESSARIN_WINDOWS_FFMPEG_BUILT}/source)
 
+# Copied now, since the script may have switched to another cached build
+# whose files are older than these; and by the build if one goes missing.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(copied "")
 foreach(file ${TESSARIN_WINDOWS_FFMPEG} ${TESSARIN_WINDOWS_FFMPEG_NOTICES})
     get_filename_component(name ${file} NAME)
+    file(COPY_FILE ${TESSARIN_WINDOWS_FFMPEG_BUILT}/${name} ${file} ONLY_IF_DIFFERENT)
     add_custom_command(OUTPUT ${file}
         COMMAND ${CMAKE_COMMAND} -E copy ${TESSARIN_WINDOWS_FFMPEG_BUILT}/${name} ${file}
         DEPENDS ${TESSARIN_WINDOWS_FFMPEG_BUILT}/${name}
