@@ -6,10 +6,9 @@
 # Start-menu entry and an uninstaller.
 install(TARGETS tessarin RUNTIME DESTINATION .)
 install(FILES ${TESSARIN_WINDOWS_FFMPEG} DESTINATION bin)
-# The npm package carries no licence text; its build of FFmpeg is GPLv3, whose
-# text every Debian system has. The package description names the build.
-install(FILES /usr/share/common-licenses/GPL-3 DESTINATION bin RENAME ffmpeg-LICENSE.txt)
-install(FILES ${CMAKE_BINARY_DIR}/bin/ffmpeg-package.json DESTINATION bin)
+# FFmpeg's LGPL, the notices of what is linked into it (libogg, libvorbis,
+# zlib, winpthreads) and ffmpeg-README.txt, which names the build and its source.
+install(FILES ${TESSARIN_WINDOWS_FFMPEG_NOTICES} DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
 set(CPACK_GENERATOR NSIS ZIP)
@@ -42,5 +41,12 @@ set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # Only the ZIP unpacks into a folder of its own; NSIS cannot have one.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackWindowsOptions.cmake)
+# The LGPL asks that FFmpeg's source go with the program: beside the packages,
+# Tessarin-<version>-win64-ffmpeg-source.tar.xz holds the Debian source files
+# ffmpeg.exe was built from and the script that built it.
+set(CPACK_TESSARIN_FFMPEG_SOURCE ${TESSARIN_WINDOWS_FFMPEG_SOURCE})
+set(CPACK_TESSARIN_FFMPEG_README ${CMAKE_BINARY_DIR}/bin/ffmpeg-README.txt)
+set(CPACK_TESSARIN_FFMPEG_SOURCE_NAME Tessarin-${PROJECT_VERSION}-win64-ffmpeg-source)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CPackWindowsOptions.cmake)
 
 include(CPack)

@@ -1,26 +1,42 @@
-# No Debian package ships FFmpeg for Windows; this npm package holds a static
-# 64-bit ffmpeg.exe (GPLv3) with the aac, flac, mp2 and libvorbis encoders.
-# It is fetched once at build time and checked against the integrity value
-# pinned here (what `npm view <package> dist.integrity` gave when it was
-# chosen), never against what the registry says today.
-set(TESSARIN_WINDOWS_FFMPEG_PACKAGE "@ffmpeg-installer/win32-x64@4.1.0")
-set(TESSARIN_WINDOWS_FFMPEG_INTEGRITY
-    "sha512-Drt5u2vzDnIONf4ZEkKtFlbvwj6rI3kxw1Ck9fpudmtgaZIHD4ucsWB2lCZBXRxJgXR+2IMSti+4rtM4C4rXgg==")
+# No Debian package ships FFmpeg for Windows, so the build makes one from
+# Debian 12's FFmpeg source package (LGPL) with the same mingw-w64 toolchain:
+# scripts/build_windows_ffmpeg.sh, run at configure time, where it shows its
+# progress. The first run takes about half an hour; later ones reuse its cache
+# outside the build tree (TESSARIN_FFMPEG_CACHE, by default
+# ~/.cache/tessarin/windows-ffmpeg) and take seconds.
+set(TESSARIN_WINDOWS_FFMPEG_SCRIPT ${PROJECT_SOURCE_DIR}/scripts/build_windows_ffmpeg.sh)
+set(TESSARIN_WINDOWS_FFMPEG_BUILT ${CMAKE_BINARY_DIR}/windows-ffmpeg)
+message(STATUS "Windows ffmpeg.exe: scripts/build_windows_ffmpeg.sh")
+execute_process(
+    COMMAND bash ${TESSARIN_WINDOWS_FFMPEG_SCRIPT} ${TESSARIN_WINDOWS_FFMPEG_BUILT}
+    RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "scripts/build_windows_ffmpeg.sh failed")
+endif()
+# A changed script is a changed build of ffmpeg.exe.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSARIN_WINDOWS_FFMPEG_SCRIPT})
 
-find_program(TESSARIN_NPM npm REQUIRED)
-find_program(TESSARIN_NODE NAMES node nodejs REQUIRED)
-
+# The transcoder and its notices, where the program and the packages take them.
 set(TESSARIN_WINDOWS_FFMPEG ${CMAKE_BINARY_DIR}/bin/ffmpeg.exe)
-add_custom_command(OUTPUT ${TESSARIN_WINDOWS_FFMPEG}
-    COMMAND ${CMAKE_COMMAND}
-        -DPACKAGE=${TESSARIN_WINDOWS_FFMPEG_PACKAGE}
-        -DINTEGRITY=${TESSARIN_WINDOWS_FFMPEG_INTEGRITY}
-        -DNPM=${TESSARIN_NPM}
-        -DNODE=${TESSARIN_NODE}
-        -DDOWNLOAD_DIR=${CMAKE_BINARY_DIR}/downloads
-        -DBIN_DIR=${CMAKE_BINARY_DIR}/bin
-        -P ${CMAKE_CURRENT_LIST_DIR}/fetch_windows_ffmpeg.cmake
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/fetch_windows_ffmpeg.cmake
-    COMMENT "Fetching ffmpeg.exe (${TESSARIN_WINDOWS_FFMPEG_PACKAGE})"
-    VERBATIM)
-add_custom_target(windows_ffmpeg ALL DEPENDS ${TESSARIN_WINDOWS_FFMPEG})
+set(TESSARIN_WINDOWS_FFMPEG_NOTICES "")
+foreach(name ffmpeg-README.txt ffmpeg-COPYING.LGPLv2.1.txt libogg-COPYING.txt
+             libvorbis-COPYING.txt zlib-copyright.txt mingw-w64-copyright.txt)
+    list(APPEND TESSARIN_WINDOWS_FFMPEG_NOTICES ${CMAKE_BINARY_DIR}/bin/${name})
+endforeach()
+# The Debian source files and the script, for the source archive beside the packages.
+set(TESSARIN_WINDOWS_FFMPEG_SOURCE ${TESSARIN_WINDOWS_FFMPEG_BUILT}/source)
+
+# Copied now, since the script may have switched to another cached build
+# whose files are older than these; and by the build if one goes missing.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(copied "")
+foreach(file ${TESSARIN_WINDOWS_FFMPEG} ${TESSARIN_WINDOWS_FFMPEG_NOTICES})
+    get_filename_component(name ${file} NAME)
+    file(COPY_FILE ${TESSARIN_WINDOWS_FFMPEG_BUILT}/${name} ${file} ONLY_IF_DIFFERENT)
+    add_custom_command(OUTPUT ${file}
+        COMMAND ${CMAKE_COMMAND} -E copy ${TESSARIN_WINDOWS_FFMPEG_BUILT}/${name} ${file}
+        DEPENDS ${TESSARIN_WINDOWS_FFMPEG_BUILT}/${name}
+        VERBATIM)
+    list(APPEND copied ${file})
+endforeach()
+add_custom_target(windows_ffmpeg ALL DEPENDS ${copied})

@@ -12,8 +12,9 @@ packages=(
     dbus
     desktop-file-utils appstream
     locales dpkg-dev file
-    # The Windows build and its tests under Wine; npm fetches ffmpeg.exe.
-    mingw-w64 googletest wine wine64 nodejs
+    # The Windows build and its tests under Wine; ffmpeg.exe is built from
+    # Debian's source with nasm and Debian's zlib for Windows.
+    mingw-w64 googletest wine wine64 nasm libz-mingw-w64-dev debian-archive-keyring
     # The Win32 window's tests (a window manager, keys, screenshots) and the installer.
     openbox imagemagick nsis
 )
@@ -25,10 +26,6 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-# Some nodejs packages bring their own npm, which Debian's npm would conflict with.
-if ! command -v npm >/dev/null 2>&1; then
-    dpkg-query -W -f='${Status}' npm 2>/dev/null | grep -q "install ok installed" || missing+=(npm)
-fi
 if [ ${#missing[@]} -gt 0 ]; then
     "${sudo_cmd[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

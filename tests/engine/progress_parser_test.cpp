@@ -58,6 +58,18 @@ const StepCase kStepCases[] = {
      11.28, 11.28, 50, 29.97},
     {"size=N/A time=00:00:01.00 bitrate=N/A speed= 676x    \r", 4, 4, 25, 0},
     {"size=N/A time=N/A bitrate=N/A speed=N/A    \r", 4, 4, 0, 0},
+    // Lines captured from the Windows ffmpeg.exe (Debian's 5.1.9) under Wine:
+    // each ends in a carriage return, the line feed comes as a line of its own.
+    {"Duration: 00:01:00.01, start: 0.000000, bitrate: 2255 kb/s\r", 0, 60.01, kKept, kKept},
+    {"frame=    1 fps=0.0 q=-1.0 size=       1kB time=00:00:00.00 bitrate= 978.7kbits/s "
+     "speed=85.7x    \r",
+     60.01, 60.01, 0, 0},
+    {"frame= 1015 fps=676 q=-1.0 size=    9216kB time=00:00:40.56 bitrate=1861.1kbits/s "
+     "speed=  27x    \r",
+     60.01, 60.01, 67.588735210798205, 676},
+    {"frame= 1500 fps=714 q=-1.0 Lsize=   14188kB time=00:01:00.01 bitrate=1936.8kbits/s "
+     "speed=28.6x    \r",
+     60.01, 60.01, 100, 714},
     // Markers out of order, and texts longer than the parsers' buffers.
     {"frame=  1 q=2.0 fps=48 bitrate=1kbits/s time=00:00:01.00\r", 10, 10, 0, 0},
 };

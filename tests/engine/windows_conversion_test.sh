@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One real conversion per codec under Wine: run_job.exe runs the window's
 # command line through the engine and bin\ffmpeg.exe. The Linux ffmpeg makes
-# the clip and checks the result.
+# the clip and checks the result. Then what the shipped ffmpeg.exe says of
+# itself, and a codec its container refuses.
 # usage: windows_conversion_test.sh WINE_HELPER PREFIX RUN_JOB_EXE FFMPEG FFPROBE
 set -euo pipefail
 wine_helper=$1 prefix=$2 run_job=$3 ffmpeg=$4 ffprobe=$5
@@ -42,4 +43,39 @@ for pair in FLAC:flac AAC:aac VORBIS:vorbis MP2:mp2; do
         echo "$codec: exit 0, $got_codec stereo, video unchanged"
     fi
 done
+
+# The shipped transcoder is Debian's FFmpeg 5.1, LGPL: the version its README
+# names, no GPL or non-free part, no folder of the machine that built it.
+ffmpeg_exe="$(dirname "$run_job")/bin/ffmpeg.exe"
+debian_version=$(sed -n 's/^  ffmpeg  *\([0-9]*:\)\?\(5\.1\.[^ ]*\)$/\2/p' "$(dirname "$ffmpeg_exe")/ffmpeg-README.txt")
+"$wine_helper" "$prefix" run "$ffmpeg_exe" -hide_banner -version 2>&1 | tr -d '\r' >"$work/version.txt" || true
+configuration=$(sed -n 's/^configuration: //p' "$work/version.txt")
+if [ -z "$debian_version" ] || ! head -n 1 "$work/version.txt" | grep -q "^ffmpeg version $debian_version "; then
+    echo "-version: want Debian's ffmpeg ${debian_version:-5.1.x-<revision>}, got:"; head -n 3 "$work/version.txt"
+    failures=$((failures + 1))
+elif [ -z "$configuration" ] || echo "$configuration" | grep -q -e '--enable-gpl' -e '--enable-nonfree' -e '=/' -e ' /'; then
+    echo "-version: a GPL, non-free or machine-specific configuration: $configuration"
+    failures=$((failures + 1))
+else
+    echo "-version: ffmpeg $debian_version, LGPL configuration"
+fi
+# The text is wrapped: one line of it, read as one.
+"$wine_helper" "$prefix" run "$ffmpeg_exe" -hide_banner -L 2>&1 | tr '\r\n' '  ' | tr -s ' ' >"$work/licence.txt" || true
+if grep -q 'GNU Lesser General Public License as published .* version 2.1 ' "$work/licence.txt" &&
+    ! grep -q 'GNU General Public License' "$work/licence.txt"; then
+    echo "-L: LGPL"
+else
+    echo "-L: want the LGPL, got:"; cat "$work/licence.txt"
+    failures=$((failures + 1))
+fi
+
+# A container that cannot hold the codec is a failed run, not a success.
+output="$work/vorbis.vob"
+if "$wine_helper" "$prefix" run "$run_job" --codec VORBIS \
+    "$(windows_path "$input")" "$(windows_path "$output")" >"$work/run.txt" 2>&1; then
+    echo "VORBIS in .vob: run_job exited 0:"; cat "$work/run.txt"
+    failures=$((failures + 1))
+else
+    echo "VORBIS in .vob: nonzero exit"
+fi
 exit $((failures > 0))

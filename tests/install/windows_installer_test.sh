@@ -19,18 +19,33 @@ zip="$work/packages/$name.zip"
 check "the installer is built" test -f "$installer"
 check "the ZIP is built" test -f "$zip"
 
-# The ZIP: the program with its transcoder and both licences, in one folder.
+# The ZIP: the program with its transcoder, FFmpeg's LGPL, the notices of
+# what is linked into ffmpeg.exe and the README naming its source, in one folder.
+ffmpeg_files=(bin/ffmpeg.exe bin/ffmpeg-README.txt bin/ffmpeg-COPYING.LGPLv2.1.txt
+    bin/libogg-COPYING.txt bin/libvorbis-COPYING.txt bin/zlib-copyright.txt
+    bin/mingw-w64-copyright.txt)
 cmake -E tar tf "$zip" | grep -v '/$' | sort >"$work/zip-contents"
-cat >"$work/zip-expected" <<LIST
-$name/LICENSE.txt
-$name/bin/ffmpeg-LICENSE.txt
-$name/bin/ffmpeg-package.json
-$name/bin/ffmpeg.exe
-$name/tessarin.exe
-LIST
-sort -o "$work/zip-expected" "$work/zip-expected"
+printf "$name/%s\n" LICENSE.txt tessarin.exe "${ffmpeg_files[@]}" | sort >"$work/zip-expected"
 check "the ZIP holds the program, bin\\ffmpeg.exe and the licences" \
     diff "$work/zip-expected" "$work/zip-contents"
+
+# FFmpeg's source archive beside the packages: each Debian .dsc with every
+# file it lists, intact, and the script that built ffmpeg.exe.
+source_archive="$work/packages/$name-ffmpeg-source.tar.xz"
+check "the FFmpeg source archive is built" test -f "$source_archive"
+mkdir "$work/source"
+tar -xJf "$source_archive" -C "$work/source" 2>/dev/null || true
+ffmpeg_source="$work/source/$name-ffmpeg-source"
+check "it holds the build script" test -f "$ffmpeg_source/build_windows_ffmpeg.sh"
+for package in ffmpeg libogg libvorbis; do
+    dsc=$(find "$ffmpeg_source" -name "${package}_*.dsc" 2>/dev/null)
+    check "it holds one .dsc of $package" test "$(echo "$dsc" | grep -c .)" = 1
+    # The files and hashes of the Checksums-Sha256 field, checked in place.
+    sed -n '/^Checksums-Sha256:/,/^[^ ]/{s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)$/\1  \2/p}' \
+        $dsc /dev/null >"$work/$package.sha256"
+    check "with every file it lists ($package)" \
+        bash -c "test -s '$work/$package.sha256' && cd '$ffmpeg_source' && sha256sum --quiet -c '$work/$package.sha256'"
+done
 
 # Silent install, per machine.
 program_files="$WINEPREFIX/drive_c/Program Files/Tessarin"
@@ -38,7 +53,7 @@ start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Program
 rm -rf "$program_files" "$start_menu"
 wine_run "$installer" /S || true
 check "installed into Program Files" test -f "$program_files/tessarin.exe"
-for f in bin/ffmpeg.exe bin/ffmpeg-LICENSE.txt LICENSE.txt Uninstall.exe; do
+for f in "${ffmpeg_files[@]}" LICENSE.txt Uninstall.exe; do
     check "installed $f" test -f "$program_files/$f"
 done
 check "the installed program is the built one" cmp -s "$build_dir/tessarin.exe" "$program_files/tessarin.exe"
