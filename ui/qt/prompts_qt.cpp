@@ -25,6 +25,9 @@ int show_message_box(QWidget* owner, std::u16string_view text, MessageBoxKind ki
                     yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     const int answer = box.exec();
+    if (answer == QMessageBox::Cancel) {
+        return IDCANCEL;
+    }
     if (!yes_no) {
         return IDOK;
     }
@@ -33,6 +36,18 @@ int show_message_box(QWidget* owner, std::u16string_view text, MessageBoxKind ki
 
 int QtPrompts::messageBox(std::u16string_view text, MessageBoxKind kind) {
     return show_message_box(m_owner, text, kind);
+}
+
+void QtPrompts::withdrawMessageBox(std::u16string_view text) {
+    if (m_owner == nullptr) {
+        return;
+    }
+    const QString shown = to_qstring(text);
+    for (QMessageBox* box : m_owner->findChildren<QMessageBox*>()) {
+        if (box->isVisible() && box->text() == shown) {
+            box->done(QMessageBox::Cancel);
+        }
+    }
 }
 
 std::optional<std::u16string> QtPrompts::fileDialog(FileDialogKind kind,
