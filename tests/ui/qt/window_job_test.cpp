@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -183,16 +184,34 @@ TEST_F(WindowJobTest, ClosingDuringARunAsksFirst) {
     EXPECT_EQ(prompts.messages.size(), 2u);
 }
 
-TEST_F(WindowJobTest, EscapeDuringARunIsACloseRequest) {
-    useFake("out|frame=  1 fps= 12 time=00:00:01.00\r|hang");
-    startRun(m_folder + "/in.mkv");
-    pumpUntil([this] { return dlg().isBusy(); });
+// Transcode has the focus when it is pressed and is disabled at once; the
+// keyboard must still reach the window.
+TEST_F(WindowJobTest, EscapeFromTheFocusDuringARunAsksTheCloseQuestion) {
+    const std::string clip = m_folder + "/clip.mkv";
+    make_clip(clip, "ac3", 2);
+    HeldClip held(m_folder + "/held.mkv", clip);
+    m_window.show();
+    m_window.activateWindow();
+    pumpUntil([this] { return QApplication::activeWindow() == &m_window; });
+    chooseInput(utf16_from_utf8(m_folder + "/held.mkv"));
+    auto* transcode = static_cast<QPushButton*>(m_window.widget(IDC_TRANSCODE));
+    transcode->setFocus();
+    transcode->click();
+    pumpUntil([this] { return dlg().isBusy() && !enabled(IDC_TRANSCODE); });
+
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
     prompts.answers = {IDNO};
-    dlg().OnCancel();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(focus, &escape);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, kExitQuestion);
     EXPECT_EQ(m_window.result(), 0);
     prompts.answers = {IDYES};
-    dlg().OnOK();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(m_window.widget(IDC_INPUT_VIDEO), &enter);
     EXPECT_EQ(m_window.result(), IDCANCEL);
+    m_window.hide();
 }
 
 // Another input chosen while a run goes on is for the next run; the end of

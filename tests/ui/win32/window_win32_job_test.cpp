@@ -262,6 +262,30 @@ TEST_F(Win32WindowJobTest, TheEndOfARunShowsTheOutputItWrote) {
               INVALID_FILE_ATTRIBUTES);
 }
 
+// Transcode has the focus when it is pressed and is disabled at once; the
+// keyboard must still reach the dialog, as a key reaches the focus window.
+TEST_F(Win32WindowJobTest, EscapeFromTheFocusDuringARunAsksTheCloseQuestion) {
+    useHangingFake();
+    chooseInput(m_folder + u"\\in.mkv");
+    SetFocus(item(IDC_TRANSCODE));
+    ASSERT_EQ(GetFocus(), item(IDC_TRANSCODE));
+    click(IDC_TRANSCODE);
+    fakePid();
+    pumpUntil([this] { return m_window->logic().isBusy() && !enabled(IDC_TRANSCODE); });
+
+    HWND focus = GetFocus();
+    EXPECT_EQ(focus, item(IDC_STOP));
+    ASSERT_NE(focus, nullptr);
+    prompts.answers = {IDNO};
+    PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(focus, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001));
+    pumpPending();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, kExitQuestion);
+    EXPECT_FALSE(m_window->ended());
+    EXPECT_TRUE(m_window->logic().isBusy());
+}
+
 TEST_F(Win32WindowJobTest, CancelStopsTheRunSilently) {
     useHangingFake();
     chooseInput(m_folder + u"\\in.mkv");
