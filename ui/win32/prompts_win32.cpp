@@ -111,7 +111,9 @@ std::optional<std::u16string> Win32Prompts::fileDialog(FileDialogKind kind,
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.get();
     dialog.nMaxFile = kFileNameCapacity;
-    dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_ENABLESIZING;
+    // Without OFN_NOCHANGEDIR the chosen folder becomes the current one and stays in use.
+    dialog.Flags =
+        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
     const BOOL chosen =
         kind == FileDialogKind::Open ? GetOpenFileNameW(&dialog) : GetSaveFileNameW(&dialog);
     if (!chosen) {
