@@ -37,6 +37,8 @@ grep -q "window shown, transcoder $work/app/bin/ffmpeg\$" "$work/out" || fail "$
 
 # The command line. Each case: arguments (relative to $work/videos), the exit
 # status, and a text expected in stdout and in stderr ('-' for none expected).
+# What ends without a window is answered without any display too: over SSH,
+# on a text console, in scripts.
 mkdir -p "$work/videos/a folder"
 touch "$work/videos/movie.VOB" "$work/videos/it's \"quoted\".mkv"
 cases=(
@@ -59,9 +61,13 @@ for entry in "${cases[@]}"; do
     else
         argv=("$arguments")
     fi
+    display=()
+    if [ "$expected_status" -ne 0 ] || [[ "$arguments" == --* ]]; then
+        display=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+    fi
     status=0
-    (cd "$work/videos" && "$work/app/tessarin" "${argv[@]}") >"$work/out" 2>"$work/err" ||
-        status=$?
+    (cd "$work/videos" && env "${display[@]}" "$work/app/tessarin" "${argv[@]}") >"$work/out" \
+        2>"$work/err" || status=$?
     [ "$status" -eq "$expected_status" ] ||
         fail "tessarin $arguments: exit status $status, expected $expected_status: $(cat "$work/err")"
     if [ "$expected_out" != - ]; then
