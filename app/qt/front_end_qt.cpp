@@ -97,6 +97,8 @@ int run_front_end(int argc, char** argv, const FrontEndOptions& options) {
     prepare_for_child_processes();
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
+    // Docks and Wayland compositors find the desktop entry, and its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tessarin.Tessarin"));
     route_launch_failures(print_launch_failure);
     QtStartUp platform(options, commandLine.file);
     CTessarinApp app;
