@@ -12,6 +12,8 @@ packages=(
     dbus
     desktop-file-utils appstream
     locales dpkg-dev file
+    # The desktop's own file chooser, as the package recommends it.
+    qt6-gtk-platformtheme
     # The Windows build and its tests under Wine; npm fetches ffmpeg.exe.
     mingw-w64 googletest wine wine64 nodejs
     # The Win32 window's tests (a window manager, keys, screenshots) and the installer.

@@ -52,7 +52,10 @@ void QtPrompts::withdrawMessageBox(std::u16string_view text) {
 
 std::optional<std::u16string> QtPrompts::fileDialog(FileDialogKind kind,
                                                     std::u16string_view filter) {
-    QFileDialog dialog(m_owner, QString(), QString(), to_qstring(qt_name_filters(filter)));
+    // The desktop's own chooser shows no title unless it is given one.
+    const QString title =
+        kind == FileDialogKind::Open ? QStringLiteral("Open") : QStringLiteral("Save As");
+    QFileDialog dialog(m_owner, title, QString(), to_qstring(qt_name_filters(filter)));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (kind == FileDialogKind::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
