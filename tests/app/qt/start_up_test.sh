@@ -49,6 +49,8 @@ cases=(
     "missing.mkv|0|transcode enabled: 0|missing.mkv cannot be opened. Please choose a video file."
     "a folder|0|transcode enabled: 0|a folder cannot be opened. Please choose a video file."
     "movie.VOB missing.mkv|2|-|Usage: tessarin [options] [FILE]"
+    "file://$work/videos/it's%20%22quoted%22.mkv|0|input: $work/videos/it's \"quoted\".mkv|-"
+    "http://example.org/movie.VOB|0|transcode enabled: 0|http://example.org/movie.VOB cannot be opened."
     "--version|0|Tessarin 1.2.0.1|-"
     "--help|0|Usage: tessarin|-"
     "--help-all|0|Usage: tessarin|-"
