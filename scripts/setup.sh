@@ -11,7 +11,7 @@ packages=(
     xdotool procps man-db
     dbus
     desktop-file-utils appstream
-    locales dpkg-dev file
+    locales dpkg-dev file lintian
     # The desktop's own file chooser, as the package recommends it.
     qt6-gtk-platformtheme
     # The Windows build and its tests under Wine; npm fetches ffmpeg.exe.
