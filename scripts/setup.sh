@@ -11,7 +11,9 @@ packages=(
     xdotool procps man-db
     dbus
     desktop-file-utils appstream
-    locales dpkg-dev file
+    locales dpkg-dev file lintian
+    # The desktop's own file chooser, as the package recommends it.
+    qt6-gtk-platformtheme
     # The Windows build and its tests under Wine; ffmpeg.exe is built from
     # Debian's source with nasm and Debian's zlib for Windows.
     mingw-w64 googletest wine wine64 nasm libz-mingw-w64-dev debian-archive-keyring

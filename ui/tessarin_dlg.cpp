@@ -3,6 +3,7 @@
 
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "about_dlg.h"
 #include "ascii_case.h"
@@ -140,15 +141,19 @@ void CTessarinDlg::OnTranscode() {
         return;
     }
     m_jobRequested = true;
-    if (!PrepareOutputFile()) {
+    const std::u16string output = m_outputEdit->text();
+    if (!PrepareOutputFile(output)) {
         m_jobRequested = false;
         return;
     }
+    // The run keeps the paths of this press; the fields may change while it goes on.
+    m_runOutput = output;
+    m_runCodec = m_codecCombo->text();
+    m_runCommand = build_command_line(m_inputEdit->text(), output, m_runCodec);
     StartJob();
 }
 
-bool CTessarinDlg::PrepareOutputFile() {
-    const std::u16string output = m_outputEdit->text();
+bool CTessarinDlg::PrepareOutputFile(const std::u16string& output) {
     const std::u16string file_name = file_name_of_path(output);
     // Overwriting the input would delete the movie being converted.
     if (is_same_file(m_inputEdit->text(), output)) {
@@ -204,27 +209,13 @@ void CTessarinDlg::JobThreadEnded() {
     m_jobThreadsDone.notify_all();
 }
 
-std::optional<std::u16string> CTessarinDlg::ReadControlText(Control* control) {
-    std::u16string text;
-    if (!m_queue.send([&] { text = control->text(); })) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 void CTessarinDlg::RunJob() {
-    const auto input = ReadControlText(m_inputEdit);
-    const auto output = input ? ReadControlText(m_outputEdit) : std::nullopt;
-    const auto codec = output ? ReadControlText(m_codecCombo) : std::nullopt;
-    if (!codec) {
-        return;  // the window has gone
-    }
     {
         std::lock_guard lock(m_jobMutex);
         m_failureMessage = kJobFailureMessage;
     }
-    const auto command = build_command_line(*input, *output, *codec);
-    TranscodeJob* job = command ? transcode_job_create(*command, SendJobProgress, this) : nullptr;
+    TranscodeJob* job =
+        m_runCommand ? transcode_job_create(*m_runCommand, SendJobProgress, this) : nullptr;
     if (job == nullptr) {
         ReportJobFailure();
         return;
@@ -247,7 +238,7 @@ void CTessarinDlg::RunJob() {
     }
     transcode_job_free(job);
     if (exit_code == 0) {
-        exit_code = CheckOutput(input_info, *output, *codec);
+        exit_code = CheckOutput(input_info, m_runOutput, m_runCodec);
     }
     m_exitCode = exit_code;
     m_busy = false;
@@ -339,6 +330,10 @@ long CTessarinDlg::OnJobStarted(std::uintptr_t, std::intptr_t) {
 long CTessarinDlg::OnJobEnded(std::uintptr_t, std::intptr_t) {
     m_jobRequested = false;
     m_transcodeButton->setEnabled(true);
+    if (m_exitQuestionOpen) {
+        // The run it asks about is over; a Yes could only end the window now.
+        m_prompts.withdrawMessageBox(kExitQuestion);
+    }
     return 0;
 }
 
@@ -361,9 +356,11 @@ long CTessarinDlg::OnJobFinished(std::uintptr_t, std::intptr_t) {
     m_fpsText->setVisible(false);
     m_timeLeftText->setVisible(false);
     const std::uint32_t exit_code = m_exitCode;
+    // While the question is open another run may start and take m_runOutput.
+    const std::u16string output = m_runOutput;
     if (exit_code == 0) {
         if (m_prompts.messageBox(kCompletionQuestion, MessageBoxKind::YesNo) == IDYES) {
-            m_prompts.showInFolder(m_outputEdit->text());
+            m_prompts.showInFolder(output);
         }
     } else if (exit_code != kStoppedExitCode) {
         std::u16string message;
@@ -393,7 +390,10 @@ void CTessarinDlg::StopJob() {
 
 void CTessarinDlg::OnClose() {
     if (m_busy) {
-        if (m_prompts.messageBox(kExitQuestion, MessageBoxKind::YesNo) != IDYES) {
+        const bool wasOpen = std::exchange(m_exitQuestionOpen, true);
+        const int answer = m_prompts.messageBox(kExitQuestion, MessageBoxKind::YesNo);
+        m_exitQuestionOpen = wasOpen;
+        if (answer != IDYES) {
             return;
         }
         StopJob();
@@ -421,7 +421,7 @@ void CTessarinDlg::OnWindowEnded() {
             transcode_job_terminate(job);
         }
     }
-    // Releases a worker blocked in a send and a job thread reading the controls.
+    // Releases a worker blocked in a send.
     m_queue.close();
     std::unique_lock lock(m_jobMutex);
     m_jobThreadsDone.wait(lock, [this] { return m_jobThreads == 0; });

@@ -58,6 +58,8 @@ public:
     bool isBusy() const { return m_busy.load(); }
     // The last run's exit code, set before its WM_JOB_FINISHED is posted.
     std::uint32_t lastExitCode() const { return m_exitCode.load(); }
+    // The output the last run writes, whatever the fields show now; window thread only.
+    const std::u16string& lastOutputPath() const { return m_runOutput; }
 
 private:
     long OnJobStarted(std::uintptr_t wParam, std::intptr_t lParam);
@@ -65,7 +67,7 @@ private:
     long OnJobProgress(std::uintptr_t wParam, std::intptr_t lParam);
     long OnJobFinished(std::uintptr_t wParam, std::intptr_t lParam);
 
-    bool PrepareOutputFile();
+    bool PrepareOutputFile(const std::u16string& output);
     void StartJob();
     void RunJob();
     void StopJob();
@@ -73,7 +75,6 @@ private:
     static int SendJobProgress(TranscodeJob* job);
 
     void PostWindowMessage(unsigned message);
-    std::optional<std::u16string> ReadControlText(Control* control);
     // After FFmpeg's exit 0: asks it about the output; 0 when the output
     // holds what the run was to write.
     std::uint32_t CheckOutput(const MediaInfo& input, const std::u16string& output,
@@ -99,6 +100,12 @@ private:
     std::atomic<std::uint32_t> m_exitCode{0};
     // From the press that starts a job until that job has ended; window thread only.
     bool m_jobRequested = false;
+    // Set by that press and read by its job thread, which the press starts.
+    std::u16string m_runOutput;
+    std::u16string m_runCodec;
+    std::optional<std::u16string> m_runCommand;
+    // While the exit question waits for an answer; window thread only.
+    bool m_exitQuestionOpen = false;
 
     // Hands m_job over between the job thread and a terminate request, so a
     // request never reaches a freed job.

@@ -43,8 +43,11 @@ enum class FileDialogKind { Open, Save };
 class Prompts {
 public:
     virtual ~Prompts() = default;
-    // Returns IDOK, or IDYES / IDNO.
+    // Returns IDOK, or IDYES / IDNO; IDCANCEL once withdrawn.
     virtual int messageBox(std::u16string_view text, MessageBoxKind kind) = 0;
+    // Closes the open message box that shows text, unanswered: its
+    // messageBox call returns IDCANCEL. Nothing when no such box is open.
+    virtual void withdrawMessageBox(std::u16string_view text) = 0;
     // filter uses the pipe notation "Description|*.a; *.b||"; nothing when cancelled.
     virtual std::optional<std::u16string> fileDialog(FileDialogKind kind,
                                                      std::u16string_view filter) = 0;

@@ -3,6 +3,8 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 
 namespace tessarin {
 namespace {
@@ -11,9 +13,51 @@ QString version_text() {
     return QStringLiteral("Tessarin " TESSARIN_VERSION);
 }
 
+// The options QApplication and its X11 platform take out of the command line
+// (one dash or two), read here before there is any QApplication.
+constexpr const char* kQtOptionsWithValue[] = {
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "style",           "stylesheet",         "display",       "name",
+    "visual",          "geometry",           "title",         "icon"};
+constexpr const char* kQtOptionsAlone[] = {"reverse", "testability", "widgetcount",
+                                           "nograb",  "dograb",      "sync"};
+constexpr const char* kQtOptionsJoined[] = {"style=", "stylesheet=", "qmljsdebugger="};
+
+QStringList without_qt_options(const QStringList& arguments) {
+    auto is_one_of = [](const QString& name, const auto& list) {
+        for (const char* option : list) {
+            if (name == QLatin1String(option)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0 || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("--")) {
+            kept.append(argument);
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (is_one_of(name, kQtOptionsWithValue)) {
+            ++i;
+        } else if (!is_one_of(name, kQtOptionsAlone) &&
+                   !std::any_of(std::begin(kQtOptionsJoined), std::end(kQtOptionsJoined),
+                                [&](const char* prefix) {
+                                    return name.startsWith(QLatin1String(prefix));
+                                })) {
+            kept.append(argument);
+        }
+    }
+    return kept;
+}
+
 }  // namespace
 
-CommandLineOptions parse_command_line_options(const QStringList& arguments) {
+CommandLineOptions parse_command_line_options(const QStringList& givenArguments) {
+    const QStringList arguments = without_qt_options(givenArguments);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Re-encodes the AC3 audio of a movie so that the Mirelo player can play "
@@ -38,12 +82,10 @@ CommandLineOptions parse_command_line_options(const QStringList& arguments) {
     // --help-all comes with the help option; Qt's own options are in the manual page.
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         result.start = false;
-        // Qt names the program by its whole path; the usage line reads better without.
-        result.standardOutput = parser.helpText();
-        if (!arguments.isEmpty()) {
-            result.standardOutput.replace(QStringLiteral("Usage: ") + arguments.first(),
-                                          QStringLiteral("Usage: ") + program);
-        }
+        // Without an application Qt cannot name the program in the usage line.
+        const QString help = parser.helpText();
+        result.standardOutput = QStringLiteral("Usage: %1 [options] [FILE]").arg(program) +
+                                help.mid(help.indexOf(QLatin1Char('\n')));
         return result;
     }
     if (parser.isSet(version)) {

@@ -17,7 +17,9 @@ struct CommandLineOptions {
     std::optional<QString> file;
 };
 
-// arguments: QCoreApplication::arguments(), Qt's own options already taken out.
+// arguments: the whole command line, program first. Qt's own options are
+// left to QApplication. Needs no QApplication, so that help, version and
+// usage errors are answered without a display.
 CommandLineOptions parse_command_line_options(const QStringList& arguments);
 
 }  // namespace tessarin

@@ -83,16 +83,22 @@ private:
 }  // namespace
 
 int run_front_end(int argc, char** argv, const FrontEndOptions& options) {
-    // Before QApplication starts any thread.
-    prepare_for_child_processes();
-    QApplication application(argc, argv);
-    QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
-    const CommandLineOptions commandLine = parse_command_line_options(QApplication::arguments());
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const CommandLineOptions commandLine = parse_command_line_options(arguments);
     if (!commandLine.start) {
         std::fputs(commandLine.standardOutput.toLocal8Bit().constData(), stdout);
         std::fputs(commandLine.standardError.toLocal8Bit().constData(), stderr);
         return commandLine.exitStatus;
     }
+    // Before QApplication starts any thread.
+    prepare_for_child_processes();
+    QApplication application(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(TESSARIN_VERSION));
+    // Docks and Wayland compositors find the desktop entry, and its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tessarin.Tessarin"));
     route_launch_failures(print_launch_failure);
     QtStartUp platform(options, commandLine.file);
     CTessarinApp app;

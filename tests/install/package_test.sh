@@ -29,7 +29,7 @@ dpkg-deb -c "$deb" | awk '{ t = substr($1, 1, 1); $1 = $2 = $3 = $4 = $5 = ""; s
     >"$tmp/contents"
 has() { grep -qxF -e "$1" "$tmp/contents" || fail "package lacks '$1'"; }
 has "- ./usr/lib/tessarin/tessarin"
-has "l ./usr/lib/tessarin/bin/ffmpeg -> /usr/bin/ffmpeg"
+has "l ./usr/lib/tessarin/bin/ffmpeg -> ../../../bin/ffmpeg"
 has "l ./usr/bin/tessarin -> ../lib/tessarin/tessarin"
 has "- ./usr/share/applications/$id.desktop"
 has "- ./usr/share/metainfo/$id.metainfo.xml"
@@ -38,6 +38,7 @@ for s in 16x16 32x32 48x48 256x256; do
 done
 has "- ./usr/share/icons/hicolor/scalable/apps/$id.svg"
 has "- ./usr/share/doc/tessarin/copyright"
+has "- ./usr/share/doc/tessarin/changelog.gz"
 has "- ./usr/share/man/man1/tessarin.1.gz"
 if grep -v '^[-ld] \./usr/' "$tmp/contents" | grep -q .; then
     fail "entries outside ./usr:"
@@ -68,6 +69,14 @@ depends=$(field Depends)
 recommends=$(field Recommends)
 [[ "$recommends" == *qt6-gtk-platformtheme* && "$recommends" == *qt6-xdgdesktopportal-platformtheme* ]] ||
     fail "Recommends lacks the desktop choosers' platform themes: $recommends"
+
+# Debian's own checks: any error or warning fails, and every tag is shown.
+if ! lintian --pedantic --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1; then
+    fail "lintian:"
+    cat "$tmp/lintian" >&2
+fi
+echo "lintian --pedantic:"
+cat "$tmp/lintian"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package: all checks passed"

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <utility>
 
 extern char** environ;
 
@@ -115,6 +119,40 @@ AudioInfo probe_audio(const std::string& path) {
             info.channels = std::stoi(line.substr(9));
     }
     return info;
+}
+
+HeldClip::HeldClip(const std::string& path, const std::string& clip) : m_clip(clip) {
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+    // Read and write: the open returns at once, and the reader sees no end
+    // of file while this end stays open.
+    m_fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_GE(m_fd, 0) << path;
+}
+
+HeldClip::~HeldClip() {
+    if (m_feeder.joinable())
+        m_feeder.join();
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+// On a thread of its own: the pipe is full long before the reader is done.
+void HeldClip::release() {
+    const int fd = std::exchange(m_fd, -1);
+    m_feeder = std::thread([fd, clip = m_clip] {
+        std::ifstream file(clip, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(fd);
+    });
 }
 
 }  // namespace tessarin::testing

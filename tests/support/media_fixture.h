@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tessarin::testing {
@@ -28,5 +29,22 @@ struct AudioInfo {
     int channels = 0;
 };
 AudioInfo probe_audio(const std::string& path);
+
+// A named pipe at path that holds a clip back: a real transcoder reading it
+// waits, its run going on, until release() feeds it the whole clip.
+class HeldClip {
+public:
+    HeldClip(const std::string& path, const std::string& clip);
+    ~HeldClip();
+    HeldClip(const HeldClip&) = delete;
+    HeldClip& operator=(const HeldClip&) = delete;
+
+    void release();
+
+private:
+    std::string m_clip;
+    int m_fd = -1;
+    std::thread m_feeder;
+};
 
 }  // namespace tessarin::testing

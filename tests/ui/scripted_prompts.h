@@ -25,6 +25,7 @@ public:
     std::vector<Message> messages;
     std::vector<std::u16string> filters;
     std::vector<std::u16string> shownInFolder;
+    std::vector<std::u16string> withdrawn;
     int aboutBoxes = 0;
     // Runs while a message box is open, as the user could act during its loop.
     std::function<void()> whileAsking;
@@ -41,6 +42,7 @@ public:
         answers.pop_front();
         return answer;
     }
+    void withdrawMessageBox(std::u16string_view text) override { withdrawn.emplace_back(text); }
     std::optional<std::u16string> fileDialog(FileDialogKind, std::u16string_view filter) override {
         filters.emplace_back(filter);
         if (files.empty())

@@ -19,12 +19,29 @@ std::u16string cannot_open_message(const QString& path) {
     return from_qstring(path) + u" cannot be opened. Please choose a video file.";
 }
 
+// File managers and browsers hand over file:// URIs. Only a file of this
+// machine can be opened: another host, or no absolute path, gives nothing.
+std::optional<QString> local_path_of(const QString& given) {
+    if (!given.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        return given;
+    }
+    const QUrl url(given);
+    const QString host = url.host();
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (!url.isValid() || !QDir::isAbsolutePath(path) ||
+        !(host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)) {
+        return std::nullopt;
+    }
+    return path;
+}
+
 }  // namespace
 
-void open_given_file(CTessarinDlg& dlg, Prompts& prompts, const QString& path) {
-    const QFileInfo info(path);
-    if (!names_a_file(info)) {
-        prompts.messageBox(cannot_open_message(path), MessageBoxKind::Ok);
+void open_given_file(CTessarinDlg& dlg, Prompts& prompts, const QString& given) {
+    const std::optional<QString> path = local_path_of(given);
+    const QFileInfo info(path.value_or(QString()));
+    if (!path || !names_a_file(info)) {
+        prompts.messageBox(cannot_open_message(given), MessageBoxKind::Ok);
         return;
     }
     // The output is proposed beside the input, so the input must be absolute.

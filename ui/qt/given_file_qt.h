@@ -13,8 +13,9 @@ namespace tessarin {
 
 // A file handed over from outside the window (an argument, a drop) becomes
 // the input as a choice in Browse for input would; a path that names no file
-// gets a message instead and changes nothing.
-void open_given_file(CTessarinDlg& dlg, Prompts& prompts, const QString& path);
+// gets a message instead and changes nothing. A local file:// URI stands for
+// its path; any other URI names no file.
+void open_given_file(CTessarinDlg& dlg, Prompts& prompts, const QString& given);
 
 // The single local file (not a folder) that a drag carries, made absolute;
 // nothing for several files, folders or anything else.

@@ -76,7 +76,7 @@ void DesktopJobReports::sendProgress() {
 void DesktopJobReports::notifyOutcome() {
     const std::uint32_t exit_code = m_window->logic().lastExitCode();
     if (exit_code == 0) {
-        const QString output = to_qstring(m_window->control(IDC_OUTPUT_VIDEO)->text());
+        const QString output = to_qstring(m_window->logic().lastOutputPath());
         send_desktop_notification(QStringLiteral("Transcoding complete"),
                                   QFileInfo(output).fileName());
     } else if (exit_code != kStoppedExitCode) {

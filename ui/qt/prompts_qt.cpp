@@ -25,6 +25,9 @@ int show_message_box(QWidget* owner, std::u16string_view text, MessageBoxKind ki
                     yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     const int answer = box.exec();
+    if (answer == QMessageBox::Cancel) {
+        return IDCANCEL;
+    }
     if (!yes_no) {
         return IDOK;
     }
@@ -35,9 +38,24 @@ int QtPrompts::messageBox(std::u16string_view text, MessageBoxKind kind) {
     return show_message_box(m_owner, text, kind);
 }
 
+void QtPrompts::withdrawMessageBox(std::u16string_view text) {
+    if (m_owner == nullptr) {
+        return;
+    }
+    const QString shown = to_qstring(text);
+    for (QMessageBox* box : m_owner->findChildren<QMessageBox*>()) {
+        if (box->isVisible() && box->text() == shown) {
+            box->done(QMessageBox::Cancel);
+        }
+    }
+}
+
 std::optional<std::u16string> QtPrompts::fileDialog(FileDialogKind kind,
                                                     std::u16string_view filter) {
-    QFileDialog dialog(m_owner, QString(), QString(), to_qstring(qt_name_filters(filter)));
+    // The desktop's own chooser shows no title unless it is given one.
+    const QString title =
+        kind == FileDialogKind::Open ? QStringLiteral("Open") : QStringLiteral("Save As");
+    QFileDialog dialog(m_owner, title, QString(), to_qstring(qt_name_filters(filter)));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (kind == FileDialogKind::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -17,6 +17,17 @@ void Win32WindowControl<Base>::setText(std::u16string_view text) {
     set_window_text(m_window, text);
 }
 
+template <typename Base>
+void Win32WindowControl<Base>::setEnabled(bool enabled) {
+    // A disabled window cannot keep the focus, and the dialog would be left
+    // without one: no key would reach it. The previous tab stop takes it
+    // (Transcode's is Cancel).
+    if (!enabled && GetFocus() == m_window) {
+        SendMessageW(GetParent(m_window), WM_NEXTDLGCTL, TRUE, FALSE);
+    }
+    EnableWindow(m_window, enabled ? TRUE : FALSE);
+}
+
 template class Win32WindowControl<Control>;
 template class Win32WindowControl<ProgressControl>;
 template class Win32WindowControl<ComboControl>;

@@ -16,7 +16,7 @@ public:
     std::u16string text() const override;
     void setText(std::u16string_view text) override;
     bool isEnabled() const override { return IsWindowEnabled(m_window) != FALSE; }
-    void setEnabled(bool enabled) override { EnableWindow(m_window, enabled ? TRUE : FALSE); }
+    void setEnabled(bool enabled) override;
     bool isVisible() const override {
         return (GetWindowLongW(m_window, GWL_STYLE) & WS_VISIBLE) != 0;
     }

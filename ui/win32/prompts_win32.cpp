@@ -3,6 +3,7 @@
 
 #include <commdlg.h>
 
+#include <cwchar>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,28 @@ namespace tessarin {
 namespace {
 
 constexpr DWORD kFileNameCapacity = 8192;
+// The static control that holds a message box's text.
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+struct BoxSearch {
+    HWND owner;
+    const std::u16string* text;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collect_message_box(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<BoxSearch*>(data);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (wcscmp(name, L"#32770") == 0 && GetWindow(window, GW_OWNER) == search->owner &&
+        IsWindowVisible(window)) {
+        HWND label = GetDlgItem(window, kMessageBoxTextId);
+        if (label != nullptr && window_text(label) == *search->text) {
+            search->found.push_back(window);
+        }
+    }
+    return TRUE;
+}
 
 INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -66,6 +89,17 @@ int Win32Prompts::messageBox(std::u16string_view text, MessageBoxKind kind) {
     return show_message_box(m_owner, text, kind);
 }
 
+// MessageBoxW runs on this thread and is a dialog owned by ours, so it is
+// found among this thread's windows and ended as any dialog is.
+void Win32Prompts::withdrawMessageBox(std::u16string_view text) {
+    const std::u16string wanted(text);
+    BoxSearch search{m_owner, &wanted, {}};
+    EnumThreadWindows(GetCurrentThreadId(), collect_message_box, reinterpret_cast<LPARAM>(&search));
+    for (HWND box : search.found) {
+        EndDialog(box, IDCANCEL);
+    }
+}
+
 std::optional<std::u16string> Win32Prompts::fileDialog(FileDialogKind kind,
                                                        std::u16string_view filter) {
     const std::wstring filters = win32_filter(filter);
@@ -77,7 +111,9 @@ std::optional<std::u16string> Win32Prompts::fileDialog(FileDialogKind kind,
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.get();
     dialog.nMaxFile = kFileNameCapacity;
-    dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_ENABLESIZING;
+    // Without OFN_NOCHANGEDIR the chosen folder becomes the current one and stays in use.
+    dialog.Flags =
+        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
     const BOOL chosen =
         kind == FileDialogKind::Open ? GetOpenFileNameW(&dialog) : GetSaveFileNameW(&dialog);
     if (!chosen) {

@@ -27,6 +27,7 @@ public:
     void setOwner(HWND owner) { m_owner = owner; }
 
     int messageBox(std::u16string_view text, MessageBoxKind kind) override;
+    void withdrawMessageBox(std::u16string_view text) override;
     std::optional<std::u16string> fileDialog(FileDialogKind kind,
                                              std::u16string_view filter) override;
     void showInFolder(std::u16string_view path) override;

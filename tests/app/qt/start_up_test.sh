@@ -37,6 +37,8 @@ grep -q "window shown, transcoder $work/app/bin/ffmpeg\$" "$work/out" || fail "$
 
 # The command line. Each case: arguments (relative to $work/videos), the exit
 # status, and a text expected in stdout and in stderr ('-' for none expected).
+# What ends without a window is answered without any display too: over SSH,
+# on a text console, in scripts.
 mkdir -p "$work/videos/a folder"
 touch "$work/videos/movie.VOB" "$work/videos/it's \"quoted\".mkv"
 cases=(
@@ -47,6 +49,8 @@ cases=(
     "missing.mkv|0|transcode enabled: 0|missing.mkv cannot be opened. Please choose a video file."
     "a folder|0|transcode enabled: 0|a folder cannot be opened. Please choose a video file."
     "movie.VOB missing.mkv|2|-|Usage: tessarin [options] [FILE]"
+    "file://$work/videos/it's%20%22quoted%22.mkv|0|input: $work/videos/it's \"quoted\".mkv|-"
+    "http://example.org/movie.VOB|0|transcode enabled: 0|http://example.org/movie.VOB cannot be opened."
     "--version|0|Tessarin 1.2.0.1|-"
     "--help|0|Usage: tessarin|-"
     "--help-all|0|Usage: tessarin|-"
@@ -59,9 +63,13 @@ for entry in "${cases[@]}"; do
     else
         argv=("$arguments")
     fi
+    display=()
+    if [ "$expected_status" -ne 0 ] || [[ "$arguments" == --* ]]; then
+        display=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+    fi
     status=0
-    (cd "$work/videos" && "$work/app/tessarin" "${argv[@]}") >"$work/out" 2>"$work/err" ||
-        status=$?
+    (cd "$work/videos" && env "${display[@]}" "$work/app/tessarin" "${argv[@]}") >"$work/out" \
+        2>"$work/err" || status=$?
     [ "$status" -eq "$expected_status" ] ||
         fail "tessarin $arguments: exit status $status, expected $expected_status: $(cat "$work/err")"
     if [ "$expected_out" != - ]; then

@@ -24,6 +24,7 @@ public:
         std::fprintf(stderr, "%s\n", utf8(text).c_str());
         return kind == MessageBoxKind::YesNo ? IDNO : IDOK;
     }
+    void withdrawMessageBox(std::u16string_view) override {}
     std::optional<std::u16string> fileDialog(FileDialogKind, std::u16string_view) override {
         return std::nullopt;
     }

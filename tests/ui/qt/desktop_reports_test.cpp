@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "job_reports_qt.h"
 #include "main_window_qt.h"
@@ -130,7 +131,14 @@ protected:
 
     testing::ScriptedPrompts m_prompts;
     std::vector<unsigned> m_messages;
-    DesktopJobReports m_reports{[this](unsigned message) { m_messages.push_back(message); }};
+    std::function<void()> m_onFirstProgress;
+    DesktopJobReports m_reports{[this](unsigned message) {
+        m_messages.push_back(message);
+        if (message == WM_JOB_PROGRESS) {
+            if (auto action = std::exchange(m_onFirstProgress, nullptr))
+                action();
+        }
+    }};
     MainWindowQt m_window{&m_prompts};
     std::string m_folder;
 };
@@ -175,6 +183,24 @@ TEST_F(DesktopReportsTest, ARunThatEndsUnseenIsNotifiedByOutcome) {
         ASSERT_EQ(m_prompts.messages.size(), 1u);
         EXPECT_EQ(m_prompts.messages[0].text.substr(0, std::u16string_view(c.box).size()), c.box);
     }
+}
+
+// The input chosen during the run is for the next one.
+TEST_F(DesktopReportsTest, TheNotificationNamesTheFileTheRunWrote) {
+    DesktopStandIn desktop(true);
+    activate(false);
+    set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
+    testing::make_clip(m_folder + "/long.mkv", "ac3", 2);
+    std::ofstream(m_folder + "/my clip.mkv") << "x";
+    m_window.logic().ChooseInput(utf16_from_utf8(m_folder + "/long.mkv"));
+    m_onFirstProgress = [this] {
+        m_window.logic().ChooseInput(utf16_from_utf8(m_folder + "/my clip.mkv"));
+    };
+    m_window.logic().OnTranscode();
+    pump([this] { return !m_messages.empty() && m_messages.back() == WM_JOB_FINISHED; });
+    pump([&] { return !desktop.notifications.empty(); });
+    EXPECT_EQ(desktop.notifications[0].summary, u"Transcoding complete"_s);
+    EXPECT_EQ(desktop.notifications[0].body, u"[Mirelo]long.mkv"_s);
 }
 
 TEST_F(DesktopReportsTest, ARunSeenInTheActiveWindowIsNotNotified) {

@@ -18,6 +18,7 @@ namespace tessarin {
 namespace {
 
 using namespace tessarin::testing;
+using namespace Qt::StringLiterals;
 
 class GivenFileTest : public WindowTest {
 protected:
@@ -118,6 +119,44 @@ TEST_F(GivenFileTest, AGivenPathThatNamesNoFileIsReportedAndChangesNothing) {
         EXPECT_EQ(prompts.messages[0].kind, MessageBoxKind::Ok);
         EXPECT_EQ(text(IDC_INPUT_VIDEO), u"");
         EXPECT_FALSE(enabled(IDC_TRANSCODE));
+    }
+}
+
+// What file managers and browsers hand over: a local file:// URI stands for
+// its percent-decoded path; other URIs are refused as a missing file is.
+TEST_F(GivenFileTest, AGivenFileUriIsTheFileItNames) {
+    touch("my clip #1 100%.mkv");
+    const QString folder =
+        QUrl::fromLocalFile(QString::fromStdString(m_folder)).path(QUrl::FullyEncoded);
+    const struct {
+        QString given;
+        const char* chosen;  // nullptr: refused
+    } cases[] = {
+        {u"file://"_s + folder + u"/my%20clip%20%231%20100%25.mkv"_s, "my clip #1 100%.mkv"},
+        {u"file://localhost"_s + folder + u"/movie.VOB"_s, "movie.VOB"},
+        {u"FILE:"_s + folder + u"/second.mkv"_s, "second.mkv"},
+        {u"file:///nowhere/gone.mkv"_s, nullptr},
+        {u"file://elsewhere.example"_s + folder + u"/movie.VOB"_s, nullptr},
+        {u"file:movie.VOB"_s, nullptr},
+        {u"https://example.org/movie.mkv"_s, nullptr},
+        {u"smb://server/share/movie.mkv"_s, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        prompts.messages.clear();
+        m_window.control(IDC_INPUT_VIDEO)->setText(u"");
+        open_given_file(dlg(), prompts, c.given);
+        if (c.chosen != nullptr) {
+            EXPECT_TRUE(prompts.messages.empty());
+            EXPECT_EQ(text(IDC_INPUT_VIDEO), utf16_from_utf8(path(c.chosen)));
+            EXPECT_EQ(text(IDC_OUTPUT_VIDEO),
+                      utf16_from_utf8(path(std::string("[Mirelo]") + c.chosen)));
+        } else {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages[0].text,
+                      c.given.toStdU16String() + u" cannot be opened. Please choose a video file.");
+            EXPECT_EQ(text(IDC_INPUT_VIDEO), u"");
+        }
     }
 }
 

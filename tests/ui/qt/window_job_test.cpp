@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 
 #include "codec_table.h"
 #include "media_fixture.h"
@@ -23,6 +27,7 @@ using namespace tessarin::testing;
 constexpr char16_t kCompletion[] =
     u"Transcoding complete!\nPlease transfer the output video to Mirelo's Documents by "
     u"iTunes.\nDo you want to show the output video?";
+constexpr char16_t kExitQuestion[] = u"Transcoding is in progress. Do you want to exit?";
 constexpr char16_t kFailure[] =
     u"An error occurs while transcoding this video. \nPlease check the input/output path, or "
     u"select other audio codec and try again.";
@@ -41,6 +46,8 @@ protected:
         if (message == WM_JOB_PROGRESS) {
             fpsBeforeProgress.push_back(text(IDC_FPS_TEXT));
             progressWasVisible = progressWasVisible || visible(IDC_PROGRESS);
+            if (auto action = std::exchange(onFirstProgress, nullptr))
+                action();
         }
     }
 
@@ -71,6 +78,7 @@ protected:
     std::string m_pidFile;
     std::vector<std::u16string> fpsBeforeProgress;
     bool progressWasVisible = false;
+    std::function<void()> onFirstProgress;
 };
 
 TEST_F(WindowJobTest, EachDefaultCodecConvertsARealClip) {
@@ -176,16 +184,121 @@ TEST_F(WindowJobTest, ClosingDuringARunAsksFirst) {
     EXPECT_EQ(prompts.messages.size(), 2u);
 }
 
-TEST_F(WindowJobTest, EscapeDuringARunIsACloseRequest) {
-    useFake("out|frame=  1 fps= 12 time=00:00:01.00\r|hang");
-    startRun(m_folder + "/in.mkv");
-    pumpUntil([this] { return dlg().isBusy(); });
+// Transcode has the focus when it is pressed and is disabled at once; the
+// keyboard must still reach the window.
+TEST_F(WindowJobTest, EscapeFromTheFocusDuringARunAsksTheCloseQuestion) {
+    const std::string clip = m_folder + "/clip.mkv";
+    make_clip(clip, "ac3", 2);
+    HeldClip held(m_folder + "/held.mkv", clip);
+    m_window.show();
+    m_window.activateWindow();
+    pumpUntil([this] { return QApplication::activeWindow() == &m_window; });
+    chooseInput(utf16_from_utf8(m_folder + "/held.mkv"));
+    auto* transcode = static_cast<QPushButton*>(m_window.widget(IDC_TRANSCODE));
+    transcode->setFocus();
+    transcode->click();
+    pumpUntil([this] { return dlg().isBusy() && !enabled(IDC_TRANSCODE); });
+
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
     prompts.answers = {IDNO};
-    dlg().OnCancel();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(focus, &escape);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, kExitQuestion);
     EXPECT_EQ(m_window.result(), 0);
     prompts.answers = {IDYES};
-    dlg().OnOK();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(m_window.widget(IDC_INPUT_VIDEO), &enter);
     EXPECT_EQ(m_window.result(), IDCANCEL);
+    m_window.hide();
+}
+
+// Another input chosen while a run goes on is for the next run; the end of
+// this one names and shows the file this one wrote.
+TEST_F(WindowJobTest, TheEndOfARunShowsTheOutputItWrote) {
+    const std::string first = m_folder + "/long.mkv";
+    const std::string second = m_folder + "/my clip.mkv";
+    make_clip(first, "ac3", 2);
+    std::filesystem::copy_file(first, second);
+    chooseInput(utf16_from_utf8(first));
+    const std::u16string output = text(IDC_OUTPUT_VIDEO);
+    onFirstProgress = [&] { chooseInput(utf16_from_utf8(second)); };
+    prompts.answers = {IDYES};
+    dlg().OnTranscode();
+    pumpUntil([this] { return finished(); });
+
+    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), utf16_from_utf8(m_folder + "/[Mirelo]my clip.mkv"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, kCompletion);
+    EXPECT_EQ(prompts.shownInFolder, std::vector<std::u16string>{output});
+    EXPECT_EQ(dlg().lastOutputPath(), output);
+    EXPECT_EQ(probe_audio(utf8_from_utf16(output)).codec, "vorbis");
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/[Mirelo]my clip.mkv"));
+}
+
+// A visible box of Qt's own whose text starts with text; nullptr if none.
+QMessageBox* shown_box(std::u16string_view text) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible() &&
+            box->text().startsWith(QString::fromUtf16(text.data(), text.size())))
+            return box;
+    }
+    return nullptr;
+}
+
+// The run ends while the exit question is open: the question goes, the
+// completion question comes, and nothing is left to answer after it.
+TEST(WindowQuestionsTest, TheEndOfTheRunWithdrawsThePendingExitQuestion) {
+    set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
+    const std::string folder = make_temp_folder("held");
+    make_clip(folder + "/clip.mkv", "ac3", 2);
+    HeldClip held(folder + "/held.mkv", folder + "/clip.mkv");
+    MainWindowQt window;  // Qt's own boxes
+    window.queue().bindToCurrentThread();
+    bool finished = false;
+    window.logic().setMessageObserver(
+        [&](unsigned message) { finished = finished || message == WM_JOB_FINISHED; });
+    window.logic().OnInitDialog();
+    window.show();
+    window.logic().ChooseInput(utf16_from_utf8(folder + "/held.mkv"));
+    window.logic().OnTranscode();
+    while (!window.logic().isBusy())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    bool released = false;
+    int completions = 0;
+    bool exitShownOverCompletion = false;
+    bool exitLeftOver = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QMessageBox* exit = shown_box(kExitQuestion);
+        if (QMessageBox* done = shown_box(u"Transcoding complete!")) {
+            exitShownOverCompletion = exitShownOverCompletion || exit != nullptr;
+            ++completions;
+            done->button(QMessageBox::No)->click();
+        } else if (exit != nullptr && completions > 0) {
+            exitLeftOver = true;
+            exit->button(QMessageBox::No)->click();
+        } else if (exit != nullptr && !released) {
+            released = true;
+            held.release();
+        }
+    });
+    watcher.start(20);
+    window.logic().OnClose();  // returns once the exit question has gone
+    while (!finished || shown_box(u"") != nullptr)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    watcher.stop();
+
+    EXPECT_TRUE(released);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(exitShownOverCompletion);
+    EXPECT_FALSE(exitLeftOver);
+    EXPECT_EQ(window.result(), 0);  // the window stays
+    EXPECT_FALSE(window.logic().isBusy());
+    EXPECT_EQ(probe_audio(folder + "/[Mirelo]held.mkv").codec, "vorbis");
 }
 
 TEST_F(WindowJobTest, ASecondRunShowsTheFirstRunsTextsUntilItsOwnProgress) {

@@ -16,6 +16,55 @@
 
 namespace tessarin::testing {
 
+// Calls tick every 50 ms on this thread, from whichever loop serves it: a
+// message box or file dialog runs its own, out of the test's reach.
+class ThreadTicker {
+public:
+    explicit ThreadTicker(std::function<void()> tick) {
+        s_tick = std::move(tick);
+        m_timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (s_tick)
+                s_tick();
+        });
+    }
+    ~ThreadTicker() {
+        KillTimer(nullptr, m_timer);
+        s_tick = nullptr;
+    }
+    ThreadTicker(const ThreadTicker&) = delete;
+    ThreadTicker& operator=(const ThreadTicker&) = delete;
+
+private:
+    static inline std::function<void()> s_tick;
+    UINT_PTR m_timer = 0;
+};
+
+// A visible dialog of this thread owned by owner, and for a message box,
+// one whose text starts with text; nullptr when there is none.
+inline HWND shown_dialog(HWND owner, std::u16string_view text = {}) {
+    struct Search {
+        HWND owner;
+        std::u16string_view text;
+        HWND found;
+    } search{owner, text, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wstring(name) != L"#32770" || !IsWindowVisible(window) ||
+                GetWindow(window, GW_OWNER) != s->owner)
+                return TRUE;
+            if (!s->text.empty() && window_text(GetDlgItem(window, 0xFFFF)).rfind(s->text, 0) != 0)
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // The real dialog from the template, modeless so the test drives it, with the
 // prompts answered by a script.
 class Win32WindowTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 #include "codec_table.h"
 #include "transcoder_path.h"
@@ -224,6 +225,62 @@ TEST_F(Win32WindowJobTest, EachDefaultCodecConvertsARealClip) {
     }
 }
 
+// Another input chosen while a run goes on is for the next run; the end of
+// this one shows the file this one wrote.
+TEST_F(Win32WindowJobTest, TheEndOfARunShowsTheOutputItWrote) {
+    const std::u16string first = m_folder + u"\\long.mkv";
+    const std::u16string second = m_folder + u"\\my clip.mkv";
+    make_clip(first);
+    ASSERT_TRUE(CopyFileW(reinterpret_cast<const wchar_t*>(first.c_str()),
+                          reinterpret_cast<const wchar_t*>(second.c_str()), FALSE));
+    chooseInput(first);
+    const std::u16string output = text(IDC_OUTPUT_VIDEO);
+    bool chosen = false;
+    m_window->logic().setMessageObserver([&](unsigned message) {
+        messages.push_back(message);
+        if (message == WM_JOB_PROGRESS && !std::exchange(chosen, true))
+            chooseInput(second);
+    });
+    prompts.answers = {IDYES};
+    click(IDC_TRANSCODE);
+    pumpUntil([this] { return finished(); });
+
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), m_folder + u"\\[Mirelo]my clip.mkv");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, kCompletion);
+    EXPECT_EQ(prompts.shownInFolder, std::vector<std::u16string>{output});
+    const std::string audio = audio_description(output);
+    EXPECT_EQ(audio.rfind("Audio: vorbis", 0), 0u) << audio;
+    const std::u16string other = m_folder + u"\\[Mirelo]my clip.mkv";
+    EXPECT_EQ(GetFileAttributesW(reinterpret_cast<const wchar_t*>(other.c_str())),
+              INVALID_FILE_ATTRIBUTES);
+}
+
+// Transcode has the focus when it is pressed and is disabled at once; the
+// keyboard must still reach the dialog, as a key reaches the focus window.
+TEST_F(Win32WindowJobTest, EscapeFromTheFocusDuringARunAsksTheCloseQuestion) {
+    useHangingFake();
+    chooseInput(m_folder + u"\\in.mkv");
+    SetFocus(item(IDC_TRANSCODE));
+    ASSERT_EQ(GetFocus(), item(IDC_TRANSCODE));
+    click(IDC_TRANSCODE);
+    fakePid();
+    pumpUntil([this] { return m_window->logic().isBusy() && !enabled(IDC_TRANSCODE); });
+
+    HWND focus = GetFocus();
+    EXPECT_EQ(focus, item(IDC_STOP));
+    ASSERT_NE(focus, nullptr);
+    prompts.answers = {IDNO};
+    PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(focus, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001));
+    pumpPending();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, kExitQuestion);
+    EXPECT_FALSE(m_window->ended());
+    EXPECT_TRUE(m_window->logic().isBusy());
+}
+
 TEST_F(Win32WindowJobTest, CancelStopsTheRunSilently) {
     useHangingFake();
     chooseInput(m_folder + u"\\in.mkv");
@@ -340,6 +397,53 @@ TEST_F(Win32WindowModalLoopTest, ProgressArrivesWhileTheExitQuestionIsOpen) {
     EXPECT_TRUE(m_window->logic().isBusy());
     m_window.reset();
     EXPECT_TRUE(processGone(pid));
+}
+
+// The run ends while the exit question is open: the question goes, the
+// completion question comes, and nothing is left to answer after it. The
+// fake ends with status 0 when the test chooses.
+TEST_F(Win32WindowModalLoopTest, TheEndOfTheRunWithdrawsThePendingExitQuestion) {
+    useHangingFake();
+    const std::u16string input = m_folder + u"\\in.mkv";
+    const std::u16string output = m_folder + u"\\[Mirelo]in.mkv";
+    SendMessageW(item(IDC_INPUT_VIDEO), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(reinterpret_cast<const wchar_t*>(input.c_str())));
+    SendMessageW(item(IDC_OUTPUT_VIDEO), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(reinterpret_cast<const wchar_t*>(output.c_str())));
+    EnableWindow(item(IDC_TRANSCODE), TRUE);
+    click(IDC_TRANSCODE);
+    const DWORD pid = fakePid();
+    pumpUntil([this] { return m_window->logic().isBusy(); });
+
+    bool ended = false;
+    int completions = 0;
+    bool exitShownOverCompletion = false;
+    bool exitLeftOver = false;
+    {
+        ThreadTicker ticker([&] {
+            HWND exit = shown_dialog(dialog(), kExitQuestion);
+            if (HWND done = shown_dialog(dialog(), u"Transcoding complete!")) {
+                exitShownOverCompletion = exitShownOverCompletion || exit != nullptr;
+                ++completions;
+                SendMessageW(done, WM_COMMAND, IDNO, 0);
+            } else if (exit != nullptr && completions > 0) {
+                exitLeftOver = true;
+                SendMessageW(exit, WM_COMMAND, IDNO, 0);
+            } else if (exit != nullptr && !std::exchange(ended, true)) {
+                HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+                TerminateProcess(process, 0);
+                CloseHandle(process);
+            }
+        });
+        SendMessageW(dialog(), WM_CLOSE, 0, 0);  // returns once the exit question has gone
+        pumpUntil([this] { return finished() && shown_dialog(dialog()) == nullptr; });
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(exitShownOverCompletion);
+    EXPECT_FALSE(exitLeftOver);
+    EXPECT_FALSE(m_window->ended());
+    EXPECT_FALSE(m_window->logic().isBusy());
 }
 
 }  // namespace

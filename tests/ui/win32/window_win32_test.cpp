@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <dlgs.h>
 #include <objbase.h>
 
 #include <algorithm>
@@ -326,6 +327,72 @@ TEST(Win32ShowInFolder, OpensTheFoldersWindowOnlyForAnExistingFile) {
         Sleep(100);
     DeleteFileW(file.c_str());
     RemoveDirectoryW(folder.c_str());
+}
+
+// The system's file dialogs, answered by typing a path into them as a user
+// would: the process's current folder stays where it was, so no chosen
+// folder is held in use.
+class Win32WindowFileDialogTest : public Win32WindowTest {
+protected:
+    void SetUp() override {
+        m_realPrompts = true;
+        Win32WindowTest::SetUp();
+    }
+};
+
+std::u16string current_folder() {
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
+    return from_wide(folder, length);
+}
+
+TEST_F(Win32WindowFileDialogTest, BrowseLeavesTheCurrentFolderAsItWas) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::string id = std::to_string(GetCurrentProcessId());
+    const std::u16string base =
+        from_wide(temp, wcslen(temp)) + u"tessarin-browse-" + std::u16string(id.begin(), id.end());
+    const std::u16string picked = base + u"\\picked";
+    CreateDirectoryW(reinterpret_cast<const wchar_t*>(base.c_str()), nullptr);
+    CreateDirectoryW(reinterpret_cast<const wchar_t*>(picked.c_str()), nullptr);
+    const std::u16string input = picked + u"\\in.mkv";
+    CloseHandle(CreateFileW(reinterpret_cast<const wchar_t*>(input.c_str()), GENERIC_WRITE, 0,
+                            nullptr, CREATE_ALWAYS, 0, nullptr));
+    const std::u16string previous = current_folder();
+    SetCurrentDirectoryW(reinterpret_cast<const wchar_t*>(base.c_str()));
+    const std::u16string before = current_folder();
+
+    const struct {
+        int button;
+        std::u16string typed;
+        int field;
+    } cases[] = {
+        {IDC_BROWSE_INPUT, input, IDC_INPUT_VIDEO},
+        {IDC_BROWSE_OUTPUT, picked + u"\\out.mkv", IDC_OUTPUT_VIDEO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        bool answered = false;
+        ThreadTicker ticker([&] {
+            HWND chooser = shown_dialog(dialog());
+            if (chooser == nullptr || answered)
+                return;
+            HWND name = GetDlgItem(chooser, edt1);
+            if (name == nullptr)
+                name = GetDlgItem(chooser, cmb13);
+            set_window_text(name, c.typed);
+            answered = true;
+            PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+        });
+        click(c.button);  // returns once the dialog has closed
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(text(c.field), c.typed);
+        EXPECT_EQ(current_folder(), before);
+    }
+    SetCurrentDirectoryW(reinterpret_cast<const wchar_t*>(previous.c_str()));
+    DeleteFileW(reinterpret_cast<const wchar_t*>(input.c_str()));
+    RemoveDirectoryW(reinterpret_cast<const wchar_t*>(picked.c_str()));
+    RemoveDirectoryW(reinterpret_cast<const wchar_t*>(base.c_str()));
 }
 
 // How the dialog ends, by each way a user has.
