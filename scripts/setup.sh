@@ -16,6 +16,8 @@ packages=(
     mingw-w64 googletest wine wine64 nodejs
     # The Win32 window's tests (a window manager, keys, screenshots) and the installer.
     openbox imagemagick nsis
+    # res/icons/make_ico.sh
+    icoutils
 )
 
 sudo_cmd=()

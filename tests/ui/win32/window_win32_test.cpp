@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "about_dlg.h"
 #include "codec_table.h"
@@ -142,6 +143,40 @@ TEST_F(Win32WindowTemplateTest, EveryControlAndTextFits) {
     for (const int id : {IDC_BROWSE_INPUT, IDC_STOP, IDC_TRANSCODE}) {
         EXPECT_LT(text_width(item(id), text(id)), client_width(item(id))) << id;
     }
+}
+
+// The icon resource, as Explorer and the taskbar choose from it.
+TEST(Win32ProgramIcon, HoldsAPngImageAndAlphaImagesBesideTheClassicOnes) {
+#pragma pack(push, 2)
+    struct GroupEntry {
+        BYTE width, height, colours, reserved;
+        WORD planes, bit_count;
+        DWORD bytes;
+        WORD id;
+    };
+#pragma pack(pop)
+    constexpr WORD kIcon = 3, kGroupIcon = 14;  // RT_ICON, RT_GROUP_ICON
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(IDI_MAIN), MAKEINTRESOURCEW(kGroupIcon));
+    ASSERT_NE(group, nullptr);
+    const auto* directory = static_cast<const WORD*>(LockResource(LoadResource(module, group)));
+    const auto* entries = reinterpret_cast<const GroupEntry*>(directory + 3);
+    std::vector<std::string> images;
+    for (WORD i = 0; i < directory[2]; ++i) {
+        const GroupEntry& entry = entries[i];
+        const int size = entry.width == 0 ? 256 : entry.width;
+        HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(entry.id), MAKEINTRESOURCEW(kIcon));
+        ASSERT_NE(image, nullptr);
+        const auto* bytes =
+            static_cast<const unsigned char*>(LockResource(LoadResource(module, image)));
+        const bool png = std::memcmp(bytes, "\x89PNG", 4) == 0;
+        images.push_back(std::to_string(size) + "x" + std::to_string(entry.bit_count) +
+                         (png ? " png" : ""));
+    }
+    std::sort(images.begin(), images.end());
+    EXPECT_EQ(images, (std::vector<std::string>{"16x24", "16x32", "16x4", "16x8", "24x32",
+                                                "256x32 png", "32x24", "32x32", "32x4", "32x8",
+                                                "48x24", "48x32", "48x4", "48x8"}));
 }
 
 TEST_F(Win32WindowTemplateTest, OpensInItsInitialState) {
