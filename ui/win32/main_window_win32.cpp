@@ -2,8 +2,10 @@
 #include "main_window_win32.h"
 
 #include <string>
+#include <utility>
 
 #include "controls_win32.h"
+#include "given_file_win32.h"
 #include "resource_ids.h"
 #include "text_win32.h"
 #include "window_placement_win32.h"
@@ -26,6 +28,9 @@ std::unique_ptr<Control> make_control(int id, HWND child) {
             return std::make_unique<Win32TextControl>(child);
     }
 }
+
+// WM_COPYGLOBALDATA, which carries a drop's names; no header defines it.
+constexpr UINT kCopyGlobalDataMessage = 0x0049;
 
 HINSTANCE module_instance() {
     return GetModuleHandleW(nullptr);
@@ -126,14 +131,30 @@ void MainWindowWin32::OnInitDialog(HWND dialog) {
             m_controls[id] = make_control(id, child);
         }
     }
+    // Run as administrator, the window would not hear Explorer's drops otherwise.
+    for (const UINT message : {UINT{WM_DROPFILES}, UINT{WM_COPYDATA}, kCopyGlobalDataMessage}) {
+        ChangeWindowMessageFilterEx(dialog, message, MSGFLT_ALLOW, nullptr);
+    }
+    DragAcceptFiles(dialog, TRUE);
     m_dlg->OnInitDialog();
     center_window(dialog);
+    if (m_givenFile) {
+        PostMessageW(dialog, kOpenGivenFileMessage, 0, 0);
+    }
 }
 
 INT_PTR MainWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case kWakeMessage:
             m_queue.runPending();
+            return TRUE;
+        case kOpenGivenFileMessage:
+            if (m_givenFile) {
+                open_given_file(*m_dlg, *m_prompts, *std::exchange(m_givenFile, {}));
+            }
+            return TRUE;
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return TRUE;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == IDM_ABOUT) {
@@ -193,6 +214,15 @@ bool MainWindowWin32::OnCommand(WPARAM wParam) {
             return true;
         default:
             return false;
+    }
+}
+
+// Several files, a folder or a name that is gone: refused, nothing changes.
+void MainWindowWin32::OnDropFiles(HDROP drop) {
+    const auto file = dropped_file(drop);
+    DragFinish(drop);
+    if (file) {
+        m_dlg->ChooseInput(*file);
     }
 }
 

@@ -3,9 +3,13 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "prompts_win32.h"
 #include "tessarin_dlg.h"
@@ -22,6 +26,8 @@ public:
     // Posted to the dialog when the queue has work; any modal loop on the
     // window's thread (message box, file dialog) dispatches it too.
     static constexpr UINT kWakeMessage = WM_APP + 1;
+    // Posted once the dialog is up, to open the file given at start.
+    static constexpr UINT kOpenGivenFileMessage = WM_APP + 2;
 
     // prompts: nullptr for the system's boxes and dialogs.
     explicit MainWindowWin32(Prompts* prompts = nullptr);
@@ -40,6 +46,9 @@ public:
     Control* control(int id) override;
     void endDialog(int result) override;
 
+    // The file from the command line, opened as soon as the window is shown.
+    void openWhenShown(std::u16string path) { m_givenFile = std::move(path); }
+
     CTessarinDlg& logic() { return *m_dlg; }
     WindowQueue& queue() { return m_queue; }
     HWND window() const { return m_window; }
@@ -51,6 +60,7 @@ private:
     INT_PTR HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnInitDialog(HWND dialog);
     bool OnCommand(WPARAM wParam);
+    void OnDropFiles(HDROP drop);
     void OnPaint();
 
     std::unique_ptr<Win32Prompts> m_ownPrompts;
@@ -61,6 +71,7 @@ private:
     bool m_ended = false;
     int m_result = 0;
     std::map<int, std::unique_ptr<Control>> m_controls;
+    std::optional<std::u16string> m_givenFile;
     WindowQueue m_queue;
     std::unique_ptr<CTessarinDlg> m_dlg;
 };

@@ -168,4 +168,52 @@ if [ -n "$box" ]; then xdotool windowactivate --sync "$box" key Return; fi
 wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
 check "then the program ends with status -1 (status $exit_status)" test "$exit_status" = 255
 
+# 5. A file on the command line, as Explorer's "Open with" and shortcuts pass
+# it: chosen as Browse would choose it, whatever the name holds.
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+grep_quoted() { printf '%s' "$1" | sed 's/[][\\.^$*]/\\&/g'; }
+for case in "a clip & 100%.mkv|VORBIS" "ünï ^ (50%).mp4|AAC"; do
+    name=${case%|*}
+    codec=${case#*|}
+    : >"$work/$name"
+    wine_run "$build_dir/tessarin.exe" "$(windows_path "$work/$name")" &
+    program_pid=$!
+    check "$name: the input" \
+        wait_for_line "child|Edit|1000|1|1|$(grep_quoted "$(windows_path "$work/$name")")"
+    check "$name: the proposed output" grep -qx \
+        "child|Edit|1001|1|1|$(grep_quoted "$(windows_path "$work/[Mirelo]$name")")" "$work/windows"
+    check "$name: the codec for its type" grep -qx "child|ComboBox|1004|1|1|$codec" "$work/windows"
+    check "$name: Transcode enabled" grep -qx 'child|Button|1006|1|1|Transcode' "$work/windows"
+    main=$(x_window Tessarin || true)
+    [ -z "$main" ] || xdotool windowactivate --sync "$main" key Escape
+    wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+    check "$name: then ends as usual (status $exit_status)" test "$exit_status" = 0
+done
+
+# A name that is no file: the message, then the window without an input.
+wine_run "$build_dir/tessarin.exe" "$(windows_path "$work/gone.mkv")" &
+program_pid=$!
+check "a missing file is reported" wait_for_line \
+    "child|Static|[0-9-]*|1|1|$(grep_quoted "$(windows_path "$work/gone.mkv")") cannot be opened. Please choose a video file."
+box=$(x_window tessarin || true)
+[ -z "$box" ] || xdotool windowactivate --sync "$box" key Return
+check "then the window has no input" wait_for_line 'child|Edit|1000|1|1|'
+main=$(x_window Tessarin || true)
+[ -z "$main" ] || xdotool windowactivate --sync "$main" key Escape
+wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+
+# Too many files or an unknown option: the usage in a box, no window, status 2.
+for case in "One file at most.|a.mkv|b.mkv" "Unknown option '--bogus'.|--bogus"; do
+    IFS="|" read -r -a fields <<<"$case"
+    wine_run "$build_dir/tessarin.exe" "${fields[@]:1}" &
+    program_pid=$!
+    check "${fields[1]}: the usage" wait_for_line \
+        "child|Static|[0-9-]*|1|1|$(grep_quoted "${fields[0]}")~~Usage: tessarin.exe \[options\] \[FILE\].*"
+    check "${fields[1]}: no main window" bash -c "! grep -qx 'window|#32770|Tessarin' '$work/windows'"
+    box=$(x_window tessarin || true)
+    [ -z "$box" ] || xdotool windowactivate --sync "$box" key Return
+    wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+    check "${fields[1]}: status 2 (status $exit_status)" test "$exit_status" = 2
+done
+
 report

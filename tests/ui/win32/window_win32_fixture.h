@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +17,25 @@
 #include "text_win32.h"
 
 namespace tessarin::testing {
+
+// What the shell hands a window on a drop: DROPFILES, then the names, wide,
+// each ended by a NUL, and one more NUL after the last.
+inline HDROP make_drop(const std::vector<std::u16string>& names) {
+    std::u16string list;
+    for (const std::u16string& name : names) {
+        list += name;
+        list.push_back(u'\0');
+    }
+    list.push_back(u'\0');
+    const SIZE_T bytes = list.size() * sizeof(char16_t);
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + bytes);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), bytes);
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
 
 // The real dialog from the template, modeless so the test drives it, with the
 // prompts answered by a script.
@@ -49,6 +70,10 @@ protected:
     void chooseInput(const std::u16string& path) {
         prompts.files.push_back(path);
         click(IDC_BROWSE_INPUT);
+    }
+    // The window frees the drop, as DragFinish asks.
+    void drop(const std::vector<std::u16string>& names) {
+        SendMessageW(dialog(), WM_DROPFILES, reinterpret_cast<WPARAM>(make_drop(names)), 0);
     }
     bool finished() const { return !messages.empty() && messages.back() == WM_JOB_FINISHED; }
 

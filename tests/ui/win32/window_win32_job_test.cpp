@@ -277,6 +277,33 @@ TEST_F(Win32WindowJobTest, ClosingDuringARunAsksFirst) {
     EXPECT_EQ(prompts.messages.size(), 2u);
 }
 
+TEST_F(Win32WindowJobTest, ADropDuringARunChangesThePathsAsBrowseWould) {
+    useHangingFake();
+    const std::u16string first = m_folder + u"\\first.mkv";
+    const std::u16string second = m_folder + u"\\second.VOB";
+    for (const std::u16string& file : {first, second}) {
+        CloseHandle(CreateFileW(reinterpret_cast<const wchar_t*>(file.c_str()), GENERIC_WRITE, 0,
+                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+    drop({first});
+    click(IDC_TRANSCODE);
+    const DWORD pid = fakePid();
+    pumpUntil([this] { return m_window->logic().isBusy(); });
+    drop({second});
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), second);
+    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), m_folder + u"\\[Mirelo]second.VOB");
+    EXPECT_EQ(text(IDC_AUDIO_CODEC), u"MP2");
+    // The run goes on with what it started with.
+    EXPECT_TRUE(m_window->logic().isBusy());
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    CloseHandle(process);
+    click(IDC_STOP);
+    pumpUntil([this] { return finished(); });
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 class Win32WindowModalLoopTest : public Win32WindowJobTest {
 protected:
     void SetUp() override {
