@@ -38,17 +38,26 @@ HINSTANCE module_instance() {
 
 }  // namespace
 
-MainWindowWin32::MainWindowWin32(Prompts* prompts)
+MainWindowWin32::MainWindowWin32(Prompts* prompts, TaskbarButton* taskbar)
     : m_ownPrompts(prompts ? nullptr : std::make_unique<Win32Prompts>()),
       m_prompts(prompts ? prompts : m_ownPrompts.get()),
+      m_ownTaskbar(taskbar ? nullptr : std::make_unique<ShellTaskbarButton>()),
       m_hIcon(LoadIconW(module_instance(), MAKEINTRESOURCEW(IDI_MAIN))),
+      m_reports(taskbar ? *taskbar : *m_ownTaskbar),
+      m_reportedPrompts(*m_prompts, m_reports),
       m_queue([this] {
           // Before the dialog exists nothing can be queued: jobs start later.
           if (HWND window = m_window.load()) {
               PostMessageW(window, kWakeMessage, 0, 0);
           }
       }) {
-    m_dlg = std::make_unique<CTessarinDlg>(*this, *m_prompts, m_queue);
+    m_dlg = std::make_unique<CTessarinDlg>(*this, m_reportedPrompts, m_queue);
+    m_dlg->setMessageObserver([this](unsigned message) {
+        m_reports.onMessage(message);
+        if (m_messageObserver) {
+            m_messageObserver(message);
+        }
+    });
 }
 
 MainWindowWin32::~MainWindowWin32() {
@@ -131,8 +140,13 @@ void MainWindowWin32::OnInitDialog(HWND dialog) {
             m_controls[id] = make_control(id, child);
         }
     }
-    // Run as administrator, the window would not hear Explorer's drops otherwise.
-    for (const UINT message : {UINT{WM_DROPFILES}, UINT{WM_COPYDATA}, kCopyGlobalDataMessage}) {
+    m_reports.attach(dialog, *m_dlg);
+    static_cast<Win32ProgressControl&>(*m_controls.at(IDC_PROGRESS))
+        .setPositionObserver([this](int position) { m_reports.onProgress(position); });
+    // Run as administrator, the window would not hear Explorer's drops or
+    // taskbar otherwise.
+    for (const UINT message : {UINT{WM_DROPFILES}, UINT{WM_COPYDATA}, kCopyGlobalDataMessage,
+                               taskbar_button_created_message()}) {
         ChangeWindowMessageFilterEx(dialog, message, MSGFLT_ALLOW, nullptr);
     }
     DragAcceptFiles(dialog, TRUE);
@@ -144,18 +158,25 @@ void MainWindowWin32::OnInitDialog(HWND dialog) {
 }
 
 INT_PTR MainWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == taskbar_button_created_message()) {
+        m_reports.onButtonCreated();
+        return TRUE;
+    }
     switch (message) {
         case kWakeMessage:
             m_queue.runPending();
             return TRUE;
         case kOpenGivenFileMessage:
             if (m_givenFile) {
-                open_given_file(*m_dlg, *m_prompts, *std::exchange(m_givenFile, {}));
+                open_given_file(*m_dlg, m_reportedPrompts, *std::exchange(m_givenFile, {}));
             }
             return TRUE;
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return TRUE;
+        case WM_DESTROY:
+            m_reports.onWindowEnded();
+            return FALSE;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == IDM_ABOUT) {
                 m_dlg->OnSysCommand(static_cast<unsigned>(wParam), lParam);

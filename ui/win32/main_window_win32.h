@@ -6,12 +6,15 @@
 #include <shellapi.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "job_reports_win32.h"
 #include "prompts_win32.h"
+#include "taskbar_win32.h"
 #include "tessarin_dlg.h"
 #include "window_queue.h"
 #include "window_seam.h"
@@ -29,8 +32,9 @@ public:
     // Posted once the dialog is up, to open the file given at start.
     static constexpr UINT kOpenGivenFileMessage = WM_APP + 2;
 
-    // prompts: nullptr for the system's boxes and dialogs.
-    explicit MainWindowWin32(Prompts* prompts = nullptr);
+    // prompts: nullptr for the system's boxes and dialogs; taskbar: nullptr
+    // for the shell's taskbar button.
+    explicit MainWindowWin32(Prompts* prompts = nullptr, TaskbarButton* taskbar = nullptr);
     ~MainWindowWin32() override;
     MainWindowWin32(const MainWindowWin32&) = delete;
     MainWindowWin32& operator=(const MainWindowWin32&) = delete;
@@ -48,6 +52,10 @@ public:
 
     // The file from the command line, opened as soon as the window is shown.
     void openWhenShown(std::u16string path) { m_givenFile = std::move(path); }
+    // Sees every message of the window logic, after the taskbar's reports.
+    void setMessageObserver(std::function<void(unsigned)> observer) {
+        m_messageObserver = std::move(observer);
+    }
 
     CTessarinDlg& logic() { return *m_dlg; }
     WindowQueue& queue() { return m_queue; }
@@ -65,6 +73,7 @@ private:
 
     std::unique_ptr<Win32Prompts> m_ownPrompts;
     Prompts* m_prompts;
+    std::unique_ptr<ShellTaskbarButton> m_ownTaskbar;
     std::atomic<HWND> m_window{nullptr};
     HICON m_hIcon = nullptr;
     bool m_modal = false;
@@ -72,6 +81,9 @@ private:
     int m_result = 0;
     std::map<int, std::unique_ptr<Control>> m_controls;
     std::optional<std::u16string> m_givenFile;
+    std::function<void(unsigned)> m_messageObserver;
+    JobReportsWin32 m_reports;
+    ReportedPrompts m_reportedPrompts;
     WindowQueue m_queue;
     std::unique_ptr<CTessarinDlg> m_dlg;
 };

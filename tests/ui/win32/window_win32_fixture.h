@@ -14,9 +14,32 @@
 #include "main_window_win32.h"
 #include "resource_ids.h"
 #include "scripted_prompts.h"
+#include "taskbar_win32.h"
 #include "text_win32.h"
 
 namespace tessarin::testing {
+
+// Stands in for the shell's taskbar button, which Wine does not draw, and
+// records what the window tells it.
+class RecordingTaskbar : public TaskbarButton {
+public:
+    std::vector<std::string> calls;
+    std::vector<HWND> windows;  // the window of each call
+
+    void buttonCreated(HWND window) override { record(window, "created"); }
+    void showProgress(HWND window, int done, int total) override {
+        record(window, "progress " + std::to_string(done) + "/" + std::to_string(total));
+    }
+    void showError(HWND window) override { record(window, "error"); }
+    void clearProgress(HWND window) override { record(window, "clear"); }
+    void flash(HWND window) override { record(window, "flash"); }
+
+private:
+    void record(HWND window, std::string call) {
+        windows.push_back(window);
+        calls.push_back(std::move(call));
+    }
+};
 
 // What the shell hands a window on a drop: DROPFILES, then the names, wide,
 // each ended by a NUL, and one more NUL after the last.
@@ -43,9 +66,8 @@ class Win32WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Real prompts: the system's message boxes and file dialogs.
-        m_window = std::make_unique<MainWindowWin32>(m_realPrompts ? nullptr : &prompts);
-        m_window->logic().setMessageObserver(
-            [this](unsigned message) { messages.push_back(message); });
+        m_window = std::make_unique<MainWindowWin32>(m_realPrompts ? nullptr : &prompts, &taskbar);
+        m_window->setMessageObserver([this](unsigned message) { messages.push_back(message); });
         ASSERT_NE(m_window->Create(), nullptr);
         ShowWindow(dialog(), SW_SHOW);
         pumpPending();
@@ -101,6 +123,7 @@ protected:
 
     bool m_realPrompts = false;
     ScriptedPrompts prompts;
+    RecordingTaskbar taskbar;
     std::vector<unsigned> messages;
     std::unique_ptr<MainWindowWin32> m_window;
 };
