@@ -245,9 +245,11 @@ TEST(ResourceScript, IconHasThePngAlphaAndClassicImages) {
 
 TEST(ResourceScript, ManifestAndVersion) {
     const std::string manifest = read_file(beside_script("tessarin.manifest"));
-    for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-                             "processorArchitecture=\"amd64\" publicKeyToken=\"6595b64144ccf1df\"",
-                             "level=\"asInvoker\" uiAccess=\"false\""}) {
+    for (const char* part :
+         {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+          "processorArchitecture=\"amd64\" publicKeyToken=\"6595b64144ccf1df\"",
+          "level=\"asInvoker\" uiAccess=\"false\"", ">PerMonitorV2, System</dpiAwareness>",
+          ">true</dpiAware>", ">true</longPathAware>"}) {
         EXPECT_NE(manifest.find(part), std::string::npos) << part;
     }
     const std::string script = read_file(TESSARIN_RESOURCE_SCRIPT);

@@ -70,12 +70,15 @@ private:
     bool OnCommand(WPARAM wParam);
     void OnDropFiles(HDROP drop);
     void OnPaint();
+    void SetIcons(UINT dpi);
 
     std::unique_ptr<Win32Prompts> m_ownPrompts;
     Prompts* m_prompts;
     std::unique_ptr<ShellTaskbarButton> m_ownTaskbar;
     std::atomic<HWND> m_window{nullptr};
-    HICON m_hIcon = nullptr;
+    // Drawn for the window's DPI; owned here.
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
     bool m_modal = false;
     bool m_ended = false;
     int m_result = 0;

@@ -2,6 +2,7 @@
 //   win32_probe list         every visible top-level window: its title, then
 //                            each child in order as "class|id|enabled|text"
 //   win32_probe about TITLE  chooses the About item of that window's system menu
+//   win32_probe size TITLE   that window's client size, "WIDTHxHEIGHT", in pixels
 #include <windows.h>
 
 #include <cstdio>
@@ -66,6 +67,14 @@ int wmain(int argc, wchar_t** argv) {
         PostMessageW(window, WM_SYSCOMMAND, IDM_ABOUT, 0);
         return 0;
     }
-    std::fprintf(stderr, "usage: win32_probe list | about TITLE\n");
+    if (command == L"size" && argc > 2) {
+        HWND window = FindWindowW(nullptr, argv[2]);
+        RECT client{};
+        if (window == nullptr || !GetClientRect(window, &client))
+            return 1;
+        std::printf("%ldx%ld\n", client.right, client.bottom);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: win32_probe list | about TITLE | size TITLE\n");
     return 2;
 }

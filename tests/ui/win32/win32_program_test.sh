@@ -100,6 +100,7 @@ check "16 controls in template order; Browse output and Transcode disabled" \
     diff "$work/expected" "$work/controls"
 main=$(x_window Tessarin || true)
 check "the main window has an X window" test -n "$main"
+size_at_96=$(probe size Tessarin || true)
 sleep 1
 [ -z "$main" ] || import -window "$main" "$shots/win32-main-window.png"
 
@@ -215,5 +216,26 @@ for case in "One file at most.|a.mkv|b.mkv" "Unknown option '--bogus'.|--bogus";
     wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
     check "${fields[1]}: status 2 (status $exit_status)" test "$exit_status" = 2
 done
+
+# 6. At 150 % (144 DPI): the window grows with the scale; the layout test
+# (window_win32_144dpi) holds its controls apart and its texts whole.
+wine_run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
+wine_run "$build_dir/tessarin.exe" &
+program_pid=$!
+check "the window at 144 DPI" wait_for_line 'window|#32770|Tessarin'
+size_at_144=$(probe size Tessarin || true)
+main=$(x_window Tessarin || true)
+sleep 1
+[ -z "$main" ] || import -window "$main" "$shots/win32-main-window-144dpi.png"
+[ -z "$main" ] || xdotool windowactivate --sync "$main" key Escape
+wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+wine_run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null
+grown() {  # both sides by 1.35 to 1.65 times
+    local w96=${size_at_96%x*} h96=${size_at_96#*x} w144=${size_at_144%x*} h144=${size_at_144#*x}
+    [ -n "$w96" ] && [ -n "$w144" ] &&
+        ((w144 * 100 >= w96 * 135 && w144 * 100 <= w96 * 165 &&
+            h144 * 100 >= h96 * 135 && h144 * 100 <= h96 * 165))
+}
+check "the client grows with the scale ($size_at_96 at 96 DPI, $size_at_144 at 144)" grown
 
 report

@@ -145,6 +145,72 @@ TEST_F(Win32WindowTemplateTest, EveryControlAndTextFits) {
     }
 }
 
+// Hidden controls too: they show during a run.
+TEST_F(Win32WindowTemplateTest, NoControlOverlapsAnother) {
+    std::vector<std::pair<HWND, RECT>> placed;
+    for (HWND child = GetWindow(dialog(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        for (const auto& [other, other_rect] : placed) {
+            RECT common{};
+            EXPECT_FALSE(IntersectRect(&common, &rect, &other_rect))
+                << GetDlgCtrlID(other) << " and " << GetDlgCtrlID(child) << ": "
+                << narrow_text(window_text(other)) << " / " << narrow_text(window_text(child));
+        }
+        placed.emplace_back(child, rect);
+    }
+}
+
+// The scale Wine's settings give the display (LogPixels), 96 by default.
+UINT display_dpi() {
+    DWORD dpi = 96;
+    DWORD size = sizeof dpi;
+    RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", RRF_RT_REG_DWORD,
+                 nullptr, &dpi, &size);
+    return dpi;
+}
+
+int icon_width(HICON icon) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info))
+        return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
+// Per-monitor aware (the manifest), the window is laid out at the display's
+// scale in a font of that scale rather than stretched, and its icons are drawn
+// for it: 16 and 32 pixels at 96 DPI, 24 and 48 at 144.
+TEST_F(Win32WindowTemplateTest, IsLaidOutAtTheDisplaysScaleWithIconsDrawnForIt) {
+    // Wine 8 gives per-monitor v2 the context of v1; the awareness is the same.
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(dialog())),
+              DPI_AWARENESS_PER_MONITOR_AWARE);
+    const UINT dpi = display_dpi();
+    EXPECT_EQ(GetDpiForWindow(dialog()), dpi);
+    // 8 points, as the template asks.
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog(), WM_GETFONT, 0, 0));
+    LOGFONTW logfont{};
+    GetObjectW(font, sizeof logfont, &logfont);
+    EXPECT_EQ(std::abs(logfont.lfHeight), MulDiv(8, static_cast<int>(dpi), 72));
+    // The template's 509 by 136 dialog units in that font.
+    RECT expected{0, 0, 509, 136};
+    MapDialogRect(dialog(), &expected);
+    RECT client{};
+    GetClientRect(dialog(), &client);
+    EXPECT_EQ(client.right, expected.right);
+    EXPECT_EQ(client.bottom, expected.bottom);
+
+    const auto small_icon =
+        reinterpret_cast<HICON>(SendMessageW(dialog(), WM_GETICON, ICON_SMALL, 0));
+    const auto big_icon = reinterpret_cast<HICON>(SendMessageW(dialog(), WM_GETICON, ICON_BIG, 0));
+    EXPECT_EQ(icon_width(small_icon), GetSystemMetricsForDpi(SM_CXSMICON, dpi));
+    EXPECT_EQ(icon_width(big_icon), GetSystemMetricsForDpi(SM_CXICON, dpi));
+    EXPECT_EQ(GetSystemMetricsForDpi(SM_CXSMICON, dpi), MulDiv(16, static_cast<int>(dpi), 96));
+}
+
 // The icon resource, as Explorer and the taskbar choose from it.
 TEST(Win32ProgramIcon, HoldsAPngImageAndAlphaImagesBesideTheClassicOnes) {
 #pragma pack(push, 2)
