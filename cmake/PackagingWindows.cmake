@@ -43,4 +43,8 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # Only the ZIP unpacks into a folder of its own; NSIS cannot have one.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackWindowsOptions.cmake)
 
+# ---- Desktop integration: "Open with" for the movie types ----
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsOpenWith.cmake)
+# ---- end of desktop integration ----
+
 include(CPack)
