@@ -49,4 +49,8 @@ set(CPACK_TESSARIN_FFMPEG_README ${CMAKE_BINARY_DIR}/bin/ffmpeg-README.txt)
 set(CPACK_TESSARIN_FFMPEG_SOURCE_NAME Tessarin-${PROJECT_VERSION}-win64-ffmpeg-source)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CPackWindowsOptions.cmake)
 
+# ---- Desktop integration: "Open with" for the movie types ----
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsOpenWith.cmake)
+# ---- end of desktop integration ----
+
 include(CPack)

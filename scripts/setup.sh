@@ -19,6 +19,8 @@ packages=(
     mingw-w64 googletest wine wine64 nasm libz-mingw-w64-dev debian-archive-keyring
     # The Win32 window's tests (a window manager, keys, screenshots) and the installer.
     openbox imagemagick nsis
+    # res/icons/make_ico.sh
+    icoutils
 )
 
 sudo_cmd=()

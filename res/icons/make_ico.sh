@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds tessarin.ico from the PNG renderings beside it: 48, 32 and 16 pixels,
-# each in 16 colours, 256 colours and 24-bit colour, as the Windows shell
-# expects of a classic application icon. Transparency becomes the icon's
-# one-bit mask. Needs ImageMagick and icoutils; run it after changing the PNGs.
+# Builds tessarin.ico from the PNG renderings beside it. Current Windows takes
+# the 256-pixel PNG image (Explorer's large views, the taskbar at high
+# scaling) and the 32-bit images with alpha at 48, 32, 24 and 16 pixels (24
+# is the small icon at 150 %). Older systems and 256-colour displays take the
+# classic images: 48, 32 and 16 pixels, each in 16 colours, 256 colours and
+# 24-bit colour, with transparency as a one-bit mask. Needs ImageMagick and
+# icoutils; run it after changing the PNGs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -10,7 +13,10 @@ trap 'rm -rf "$work"' EXIT
 # The real ImageMagick, not a wrapper earlier on the PATH.
 convert=/usr/bin/convert
 
-images=()
+images=(-r "$here/tessarin-256.png")
+for size in 48 32 24 16; do
+    images+=(-b 32 "$here/tessarin-$size.png")
+done
 for size in 48 32 16; do
     png="$here/tessarin-$size.png"
     "$convert" "$png" -channel A -threshold 50% +channel \

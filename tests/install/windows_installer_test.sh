@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Windows installer and ZIP under Wine: built by CPack, installed
-# silently, the installed program started, then uninstalled without a trace.
+# silently with its "Open with" entries, the installed program started from
+# the Start menu's command and from "Open with", then uninstalled without a
+# trace, the registry as it was before.
 # Run through tests/support/win32_display_run.sh.
 #   windows_installer_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -47,6 +49,36 @@ for package in ffmpeg libogg libvorbis; do
         bash -c "test -s '$work/$package.sha256' && cd '$ffmpeg_source' && sha256sum --quiet -c '$work/$package.sha256'"
 done
 
+# "Open with": what the installer adds to the registry, per machine.
+classes='HKLM\Software\Classes'
+application="$classes\Applications\tessarin.exe"
+extensions=(.mkv .avi .flv .mp4 .mov .m4v .vob .ts)
+reg_value() {  # reg_value KEY NAME: the data of a value, or nothing
+    local name=$2
+    if [ -z "$name" ]; then
+        wine_run reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'
+    else
+        wine_run reg query "$1" /v "$name" 2>/dev/null | tr -d '\r' |
+            sed -n "s/^ *$name *REG_SZ *//p"
+    fi
+}
+# Every key the installer may touch, with its subkeys and values.
+registry_snapshot() {
+    local key
+    for key in "$application" "${extensions[@]/#/$classes\\}"; do
+        echo "== $key"
+        wine_run reg query "$key" /s 2>/dev/null | tr -d '\r' || echo "(none)"
+    done
+}
+# Another player's associations, which Tessarin must neither take over nor remove.
+seeded=()
+for key in "$classes\.mkv" "$classes\.avi"; do
+    wine_run reg query "$key" >/dev/null 2>&1 || seeded+=("$key")
+done
+wine_run reg add "$classes\.mkv" /ve /d OtherPlayer.mkv /f >/dev/null
+wine_run reg add "$classes\.avi\OpenWithList\other.exe" /f >/dev/null
+registry_snapshot >"$work/registry-before"
+
 # Silent install, per machine.
 program_files="$WINEPREFIX/drive_c/Program Files/Tessarin"
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tessarin"
@@ -60,6 +92,17 @@ check "the installed program is the built one" cmp -s "$build_dir/tessarin.exe" 
 check "a Start-menu entry for all users" test -f "$start_menu/Tessarin.lnk"
 check "an uninstaller entry" \
     wine_run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessarin' >/dev/null
+
+check "the open command" test "$(reg_value "$application\shell\open\command" '')" = \
+    '"C:\Program Files\Tessarin\tessarin.exe" "%1"'
+check "the name Open with shows" test "$(reg_value "$application" FriendlyAppName)" = Tessarin
+for extension in "${extensions[@]}"; do
+    check "$extension is a supported type" \
+        wine_run reg query "$application\SupportedTypes" /v "$extension" >/dev/null 2>&1
+    check "$extension lists Tessarin in Open with" \
+        wine_run reg query "$classes\\$extension\OpenWithList\tessarin.exe" >/dev/null 2>&1
+done
+check "no default taken over" test "$(reg_value "$classes\.mkv" '')" = OtherPlayer.mkv
 
 # The installed program finds its transcoder: the main window, not the fatal message.
 wine_run "$program_files/tessarin.exe" &
@@ -77,6 +120,25 @@ check "the installed program ends on Escape" eventually gone
 kill "$program_pid" 2>/dev/null || true
 wait "$program_pid" 2>/dev/null || true
 
+# "Open with" on a file: the shell runs the registered command with it, which
+# opens it as Browse would.
+movie="$work/a clip & 100%.mkv"
+: >"$movie"
+windows_movie="Z:$(printf '%s' "$movie" | tr / '\\')"
+probe open-with "$windows_movie" || true
+opened() {
+    probe list | grep -qxF "child|Edit|1000|1|1|$windows_movie" &&
+        probe list | grep -qx 'child|ComboBox|1004|1|1|VORBIS'
+}
+check "Open with starts the installed program on the file" eventually opened
+main=""
+for id in $(xdotool search --name Tessarin 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$id")" = Tessarin ]; then main=$id; fi
+done
+if [ -n "$main" ]; then xdotool windowactivate --sync "$main" key Escape; fi
+no_main_window() { ! has_main_window; }
+check "and it ends on Escape" eventually no_main_window
+
 # The uninstaller runs from a copy of itself and removes every installed file.
 wine_run "$program_files/Uninstall.exe" /S || true
 folder_gone() { [ ! -e "$program_files" ]; }
@@ -85,5 +147,12 @@ if [ -e "$program_files" ]; then find "$program_files" >&2; fi
 check "and the Start-menu entry" test ! -e "$start_menu"
 check "and its registry entry" \
     bash -c "! '$source_dir/scripts/wine' '$WINEPREFIX' run reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessarin' >/dev/null 2>&1"
+registry_snapshot >"$work/registry-after"
+check "and every Open with entry, leaving the rest as it was" \
+    diff "$work/registry-before" "$work/registry-after"
+wine_run reg delete "$classes\.avi\OpenWithList\other.exe" /f >/dev/null 2>&1 || true
+for key in "${seeded[@]}"; do
+    wine_run reg delete "$key" /f >/dev/null 2>&1 || true
+done
 
 report

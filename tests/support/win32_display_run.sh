@@ -3,6 +3,7 @@
 # inside a Wine session of its own that belongs to that display.
 #   win32_display_run.sh SOURCE_DIR WINE_PREFIX COMMAND [ARGS...]
 # The command finds the display in DISPLAY and Wine's prefix in WINEPREFIX.
+# The display's scale is 96 DPI (100 %), or TESSARIN_WINE_DPI.
 set -euo pipefail
 source_dir=$1
 prefix=$2
@@ -37,4 +38,8 @@ openbox_pid=$!
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 "$wine_script" "$prefix" stop
 "$wine_script" "$prefix" start
+# Set each time, since the prefix is shared; Wine reads the scale from there
+# as each program starts.
+"$wine_script" "$prefix" run reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+    /t REG_DWORD /d "${TESSARIN_WINE_DPI:-96}" /f >/dev/null
 "$@"

@@ -211,33 +211,45 @@ std::string beside_script(const std::string& name) {
 
 // The classic application icon: 48, 32 and 16 pixels, each in 16 colours,
 // 256 colours and 24-bit colour.
-TEST(ResourceScript, IconHasTheNineImages) {
+// The 256-pixel image as PNG and 32-bit images with alpha for current systems,
+// the nine classic ones for older systems and 256-colour displays.
+TEST(ResourceScript, IconHasThePngAlphaAndClassicImages) {
     EXPECT_NE(read_file(TESSARIN_RESOURCE_SCRIPT).find("IDI_MAIN ICON \"icons/tessarin.ico\""),
               std::string::npos);
     const std::string icon = read_file(beside_script("icons/tessarin.ico"));
-    ASSERT_GE(icon.size(), 6u + 9 * 16);
+    ASSERT_GE(icon.size(), 6u + 14 * 16);
     auto word = [&](std::size_t at) {
         return static_cast<unsigned char>(icon[at]) | static_cast<unsigned char>(icon[at + 1]) << 8;
     };
+    auto dword = [&](std::size_t at) {
+        return static_cast<std::size_t>(word(at)) | static_cast<std::size_t>(word(at + 2)) << 16;
+    };
     EXPECT_EQ(word(2), 1);  // an icon, not a cursor
-    ASSERT_EQ(word(4), 9);
+    ASSERT_EQ(word(4), 14);
     std::vector<std::pair<int, int>> images;
-    for (std::size_t i = 0; i < 9; ++i) {
+    for (std::size_t i = 0; i < 14; ++i) {
         const std::size_t entry = 6 + i * 16;
         const int size = static_cast<unsigned char>(icon[entry]);
         EXPECT_EQ(static_cast<unsigned char>(icon[entry + 1]), size);
-        images.emplace_back(size, word(entry + 6));
+        images.emplace_back(size == 0 ? 256 : size, word(entry + 6));
+        const std::size_t offset = dword(entry + 12);
+        ASSERT_LT(offset + 4, icon.size());
+        // Only the 256-pixel image is a PNG; the others are bitmaps.
+        EXPECT_EQ(icon.compare(offset, 4, "\x89PNG") == 0, size == 0) << i;
     }
     const std::vector<std::pair<int, int>> expected = {
-        {48, 4}, {48, 8}, {48, 24}, {32, 4}, {32, 8}, {32, 24}, {16, 4}, {16, 8}, {16, 24}};
+        {256, 32}, {48, 32}, {32, 32}, {24, 32}, {16, 32}, {48, 4}, {48, 8},
+        {48, 24},  {32, 4},  {32, 8},  {32, 24}, {16, 4},  {16, 8}, {16, 24}};
     EXPECT_EQ(images, expected);
 }
 
 TEST(ResourceScript, ManifestAndVersion) {
     const std::string manifest = read_file(beside_script("tessarin.manifest"));
-    for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-                             "processorArchitecture=\"amd64\" publicKeyToken=\"6595b64144ccf1df\"",
-                             "level=\"asInvoker\" uiAccess=\"false\""}) {
+    for (const char* part :
+         {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+          "processorArchitecture=\"amd64\" publicKeyToken=\"6595b64144ccf1df\"",
+          "level=\"asInvoker\" uiAccess=\"false\"", ">PerMonitorV2, System</dpiAwareness>",
+          ">true</dpiAware>", ">true</longPathAware>"}) {
         EXPECT_NE(manifest.find(part), std::string::npos) << part;
     }
     const std::string script = read_file(TESSARIN_RESOURCE_SCRIPT);

@@ -44,6 +44,10 @@ std::pair<int, int> Win32ProgressControl::range() const {
 
 void Win32ProgressControl::setPosition(int position) {
     SendMessageW(window(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    if (m_positionObserver) {
+        // The bar's own, held within its range.
+        m_positionObserver(static_cast<int>(SendMessageW(window(), PBM_GETPOS, 0, 0)));
+    }
 }
 
 void Win32ComboControl::addItem(std::u16string_view text) {

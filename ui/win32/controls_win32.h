@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "window_seam.h"
 
 namespace tessarin {
@@ -37,6 +39,13 @@ public:
     void setRange(int low, int high) override;
     std::pair<int, int> range() const override;
     void setPosition(int position) override;
+    // Told each position the bar takes, for the taskbar.
+    void setPositionObserver(std::function<void(int)> observer) {
+        m_positionObserver = std::move(observer);
+    }
+
+private:
+    std::function<void(int)> m_positionObserver;
 };
 
 // A drop-down list combo box.

@@ -2,8 +2,11 @@
 #include "main_window_win32.h"
 
 #include <string>
+#include <utility>
 
 #include "controls_win32.h"
+#include "dpi_win32.h"
+#include "given_file_win32.h"
 #include "resource_ids.h"
 #include "text_win32.h"
 #include "window_placement_win32.h"
@@ -27,28 +30,44 @@ std::unique_ptr<Control> make_control(int id, HWND child) {
     }
 }
 
+// WM_COPYGLOBALDATA, which carries a drop's names; no header defines it.
+constexpr UINT kCopyGlobalDataMessage = 0x0049;
+
 HINSTANCE module_instance() {
     return GetModuleHandleW(nullptr);
 }
 
 }  // namespace
 
-MainWindowWin32::MainWindowWin32(Prompts* prompts)
+MainWindowWin32::MainWindowWin32(Prompts* prompts, TaskbarButton* taskbar)
     : m_ownPrompts(prompts ? nullptr : std::make_unique<Win32Prompts>()),
       m_prompts(prompts ? prompts : m_ownPrompts.get()),
-      m_hIcon(LoadIconW(module_instance(), MAKEINTRESOURCEW(IDI_MAIN))),
+      m_ownTaskbar(taskbar ? nullptr : std::make_unique<ShellTaskbarButton>()),
+      m_reports(taskbar ? *taskbar : *m_ownTaskbar),
+      m_reportedPrompts(*m_prompts, m_reports),
       m_queue([this] {
           // Before the dialog exists nothing can be queued: jobs start later.
           if (HWND window = m_window.load()) {
               PostMessageW(window, kWakeMessage, 0, 0);
           }
       }) {
-    m_dlg = std::make_unique<CTessarinDlg>(*this, *m_prompts, m_queue);
+    m_dlg = std::make_unique<CTessarinDlg>(*this, m_reportedPrompts, m_queue);
+    m_dlg->setMessageObserver([this](unsigned message) {
+        m_reports.onMessage(message);
+        if (m_messageObserver) {
+            m_messageObserver(message);
+        }
+    });
 }
 
 MainWindowWin32::~MainWindowWin32() {
     Destroy();
     m_dlg->OnWindowEnded();
+    for (HICON icon : {m_bigIcon, m_smallIcon}) {
+        if (icon != nullptr) {
+            DestroyIcon(icon);
+        }
+    }
 }
 
 INT_PTR MainWindowWin32::DoModal() {
@@ -119,22 +138,69 @@ void MainWindowWin32::OnInitDialog(HWND dialog) {
             AppendMenuW(menu, MF_STRING, IDM_ABOUT, text);
         }
     }
-    SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    SetIcons(window_dpi(dialog));
     for (const int id : kControlIds) {
         if (HWND child = GetDlgItem(dialog, id)) {
             m_controls[id] = make_control(id, child);
         }
     }
+    m_reports.attach(dialog, *m_dlg);
+    static_cast<Win32ProgressControl&>(*m_controls.at(IDC_PROGRESS))
+        .setPositionObserver([this](int position) { m_reports.onProgress(position); });
+    // Run as administrator, the window would not hear Explorer's drops or
+    // taskbar otherwise.
+    for (const UINT message : {UINT{WM_DROPFILES}, UINT{WM_COPYDATA}, kCopyGlobalDataMessage,
+                               taskbar_button_created_message()}) {
+        ChangeWindowMessageFilterEx(dialog, message, MSGFLT_ALLOW, nullptr);
+    }
+    DragAcceptFiles(dialog, TRUE);
     m_dlg->OnInitDialog();
     center_window(dialog);
+    if (m_givenFile) {
+        PostMessageW(dialog, kOpenGivenFileMessage, 0, 0);
+    }
+}
+
+// Each icon drawn for its size at this DPI: 16 pixels for the small one at
+// 100 %, 24 at 150 %, and 32 and 48 for the big one.
+void MainWindowWin32::SetIcons(UINT dpi) {
+    HICON big_icon = load_program_icon(system_metric_for_dpi(SM_CXICON, dpi));
+    HICON small_icon = load_program_icon(system_metric_for_dpi(SM_CXSMICON, dpi));
+    SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon));
+    SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+    for (HICON icon : {m_bigIcon, m_smallIcon}) {
+        if (icon != nullptr) {
+            DestroyIcon(icon);
+        }
+    }
+    m_bigIcon = big_icon;
+    m_smallIcon = small_icon;
 }
 
 INT_PTR MainWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == taskbar_button_created_message()) {
+        m_reports.onButtonCreated();
+        return TRUE;
+    }
     switch (message) {
         case kWakeMessage:
             m_queue.runPending();
             return TRUE;
+        case kOpenGivenFileMessage:
+            if (m_givenFile) {
+                open_given_file(*m_dlg, m_reportedPrompts, *std::exchange(m_givenFile, {}));
+            }
+            return TRUE;
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            return TRUE;
+        case WM_DPICHANGED:
+            // The dialog manager scales the window, its controls and fonts.
+            SetIcons(HIWORD(wParam));
+            return FALSE;
+        case WM_DESTROY:
+            m_reports.onWindowEnded();
+            return FALSE;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == IDM_ABOUT) {
                 m_dlg->OnSysCommand(static_cast<unsigned>(wParam), lParam);
@@ -149,7 +215,7 @@ INT_PTR MainWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM
             return FALSE;
         case WM_QUERYDRAGICON:
             // One of the few dialog messages whose result is returned directly.
-            return reinterpret_cast<INT_PTR>(m_hIcon);
+            return reinterpret_cast<INT_PTR>(m_bigIcon);
         case WM_CLOSE:
             m_dlg->OnClose();
             return TRUE;
@@ -196,19 +262,29 @@ bool MainWindowWin32::OnCommand(WPARAM wParam) {
     }
 }
 
+// Several files, a folder or a name that is gone: refused, nothing changes.
+void MainWindowWin32::OnDropFiles(HDROP drop) {
+    const auto file = dropped_file(drop);
+    DragFinish(drop);
+    if (file) {
+        m_dlg->ChooseInput(*file);
+    }
+}
+
 void MainWindowWin32::OnPaint() {
     HWND window = m_window;
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
     SendMessageW(window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    const int icon_width = GetSystemMetrics(SM_CXICON);
-    const int icon_height = GetSystemMetrics(SM_CYICON);
+    const UINT dpi = window_dpi(window);
+    const int icon_width = system_metric_for_dpi(SM_CXICON, dpi);
+    const int icon_height = system_metric_for_dpi(SM_CYICON, dpi);
     RECT client{};
     GetClientRect(window, &client);
     // Signed, truncating toward zero: a 0 x 0 client puts a 32-pixel icon at -15.
     const int x = (client.right - client.left - icon_width + 1) / 2;
     const int y = (client.bottom - client.top - icon_height + 1) / 2;
-    DrawIcon(dc, x, y, m_hIcon);
+    DrawIconEx(dc, x, y, m_bigIcon, icon_width, icon_height, 0, nullptr, DI_NORMAL);
     EndPaint(window, &paint);
 }
 

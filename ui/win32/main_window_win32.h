@@ -3,11 +3,18 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "job_reports_win32.h"
 #include "prompts_win32.h"
+#include "taskbar_win32.h"
 #include "tessarin_dlg.h"
 #include "window_queue.h"
 #include "window_seam.h"
@@ -22,9 +29,12 @@ public:
     // Posted to the dialog when the queue has work; any modal loop on the
     // window's thread (message box, file dialog) dispatches it too.
     static constexpr UINT kWakeMessage = WM_APP + 1;
+    // Posted once the dialog is up, to open the file given at start.
+    static constexpr UINT kOpenGivenFileMessage = WM_APP + 2;
 
-    // prompts: nullptr for the system's boxes and dialogs.
-    explicit MainWindowWin32(Prompts* prompts = nullptr);
+    // prompts: nullptr for the system's boxes and dialogs; taskbar: nullptr
+    // for the shell's taskbar button.
+    explicit MainWindowWin32(Prompts* prompts = nullptr, TaskbarButton* taskbar = nullptr);
     ~MainWindowWin32() override;
     MainWindowWin32(const MainWindowWin32&) = delete;
     MainWindowWin32& operator=(const MainWindowWin32&) = delete;
@@ -40,6 +50,13 @@ public:
     Control* control(int id) override;
     void endDialog(int result) override;
 
+    // The file from the command line, opened as soon as the window is shown.
+    void openWhenShown(std::u16string path) { m_givenFile = std::move(path); }
+    // Sees every message of the window logic, after the taskbar's reports.
+    void setMessageObserver(std::function<void(unsigned)> observer) {
+        m_messageObserver = std::move(observer);
+    }
+
     CTessarinDlg& logic() { return *m_dlg; }
     WindowQueue& queue() { return m_queue; }
     HWND window() const { return m_window; }
@@ -51,16 +68,25 @@ private:
     INT_PTR HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnInitDialog(HWND dialog);
     bool OnCommand(WPARAM wParam);
+    void OnDropFiles(HDROP drop);
     void OnPaint();
+    void SetIcons(UINT dpi);
 
     std::unique_ptr<Win32Prompts> m_ownPrompts;
     Prompts* m_prompts;
+    std::unique_ptr<ShellTaskbarButton> m_ownTaskbar;
     std::atomic<HWND> m_window{nullptr};
-    HICON m_hIcon = nullptr;
+    // Drawn for the window's DPI; owned here.
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
     bool m_modal = false;
     bool m_ended = false;
     int m_result = 0;
     std::map<int, std::unique_ptr<Control>> m_controls;
+    std::optional<std::u16string> m_givenFile;
+    std::function<void(unsigned)> m_messageObserver;
+    JobReportsWin32 m_reports;
+    ReportedPrompts m_reportedPrompts;
     WindowQueue m_queue;
     std::unique_ptr<CTessarinDlg> m_dlg;
 };

@@ -2,7 +2,14 @@
 //   win32_probe list         every visible top-level window: its title, then
 //                            each child in order as "class|id|enabled|text"
 //   win32_probe about TITLE  chooses the About item of that window's system menu
+//   win32_probe size TITLE   that window's client size, "WIDTHxHEIGHT", in pixels
+//   win32_probe open-with FILE
+//                            opens FILE with Tessarin as Explorer's "Open with"
+//                            does: the shell runs the command registered under
+//                            Applications\tessarin.exe
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -66,6 +73,24 @@ int wmain(int argc, wchar_t** argv) {
         PostMessageW(window, WM_SYSCOMMAND, IDM_ABOUT, 0);
         return 0;
     }
-    std::fprintf(stderr, "usage: win32_probe list | about TITLE\n");
+    if (command == L"size" && argc > 2) {
+        HWND window = FindWindowW(nullptr, argv[2]);
+        RECT client{};
+        if (window == nullptr || !GetClientRect(window, &client))
+            return 1;
+        std::printf("%ldx%ld\n", client.right, client.bottom);
+        return 0;
+    }
+    if (command == L"open-with" && argc > 2) {
+        SHELLEXECUTEINFOW open{};
+        open.cbSize = sizeof open;
+        open.fMask = SEE_MASK_CLASSNAME | SEE_MASK_NOASYNC;
+        open.lpClass = L"Applications\\tessarin.exe";
+        open.lpVerb = L"open";
+        open.lpFile = argv[2];
+        open.nShow = SW_SHOWNORMAL;
+        return ShellExecuteExW(&open) ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: win32_probe list | about TITLE | size TITLE | open-with FILE\n");
     return 2;
 }

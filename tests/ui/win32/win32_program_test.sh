@@ -100,6 +100,7 @@ check "16 controls in template order; Browse output and Transcode disabled" \
     diff "$work/expected" "$work/controls"
 main=$(x_window Tessarin || true)
 check "the main window has an X window" test -n "$main"
+size_at_96=$(probe size Tessarin || true)
 sleep 1
 [ -z "$main" ] || import -window "$main" "$shots/win32-main-window.png"
 
@@ -167,5 +168,74 @@ box=$(x_window tessarin || true)
 if [ -n "$box" ]; then xdotool windowactivate --sync "$box" key Return; fi
 wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
 check "then the program ends with status -1 (status $exit_status)" test "$exit_status" = 255
+
+# 5. A file on the command line, as Explorer's "Open with" and shortcuts pass
+# it: chosen as Browse would choose it, whatever the name holds.
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+grep_quoted() { printf '%s' "$1" | sed 's/[][\\.^$*]/\\&/g'; }
+for case in "a clip & 100%.mkv|VORBIS" "ünï ^ (50%).mp4|AAC"; do
+    name=${case%|*}
+    codec=${case#*|}
+    : >"$work/$name"
+    wine_run "$build_dir/tessarin.exe" "$(windows_path "$work/$name")" &
+    program_pid=$!
+    check "$name: the input" \
+        wait_for_line "child|Edit|1000|1|1|$(grep_quoted "$(windows_path "$work/$name")")"
+    check "$name: the proposed output" grep -qx \
+        "child|Edit|1001|1|1|$(grep_quoted "$(windows_path "$work/[Mirelo]$name")")" "$work/windows"
+    check "$name: the codec for its type" grep -qx "child|ComboBox|1004|1|1|$codec" "$work/windows"
+    check "$name: Transcode enabled" grep -qx 'child|Button|1006|1|1|Transcode' "$work/windows"
+    main=$(x_window Tessarin || true)
+    [ -z "$main" ] || xdotool windowactivate --sync "$main" key Escape
+    wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+    check "$name: then ends as usual (status $exit_status)" test "$exit_status" = 0
+done
+
+# A name that is no file: the message, then the window without an input.
+wine_run "$build_dir/tessarin.exe" "$(windows_path "$work/gone.mkv")" &
+program_pid=$!
+check "a missing file is reported" wait_for_line \
+    "child|Static|[0-9-]*|1|1|$(grep_quoted "$(windows_path "$work/gone.mkv")") cannot be opened. Please choose a video file."
+box=$(x_window tessarin || true)
+[ -z "$box" ] || xdotool windowactivate --sync "$box" key Return
+check "then the window has no input" wait_for_line 'child|Edit|1000|1|1|'
+main=$(x_window Tessarin || true)
+[ -z "$main" ] || xdotool windowactivate --sync "$main" key Escape
+wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+
+# Too many files or an unknown option: the usage in a box, no window, status 2.
+for case in "One file at most.|a.mkv|b.mkv" "Unknown option '--bogus'.|--bogus"; do
+    IFS="|" read -r -a fields <<<"$case"
+    wine_run "$build_dir/tessarin.exe" "${fields[@]:1}" &
+    program_pid=$!
+    check "${fields[1]}: the usage" wait_for_line \
+        "child|Static|[0-9-]*|1|1|$(grep_quoted "${fields[0]}")~~Usage: tessarin.exe \[options\] \[FILE\].*"
+    check "${fields[1]}: no main window" bash -c "! grep -qx 'window|#32770|Tessarin' '$work/windows'"
+    box=$(x_window tessarin || true)
+    [ -z "$box" ] || xdotool windowactivate --sync "$box" key Return
+    wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+    check "${fields[1]}: status 2 (status $exit_status)" test "$exit_status" = 2
+done
+
+# 6. At 150 % (144 DPI): the window grows with the scale; the layout test
+# (window_win32_144dpi) holds its controls apart and its texts whole.
+wine_run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
+wine_run "$build_dir/tessarin.exe" &
+program_pid=$!
+check "the window at 144 DPI" wait_for_line 'window|#32770|Tessarin'
+size_at_144=$(probe size Tessarin || true)
+main=$(x_window Tessarin || true)
+sleep 1
+[ -z "$main" ] || import -window "$main" "$shots/win32-main-window-144dpi.png"
+[ -z "$main" ] || xdotool windowactivate --sync "$main" key Escape
+wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+wine_run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null
+grown() {  # both sides by 1.35 to 1.65 times
+    local w96=${size_at_96%x*} h96=${size_at_96#*x} w144=${size_at_144%x*} h144=${size_at_144#*x}
+    [ -n "$w96" ] && [ -n "$w144" ] &&
+        ((w144 * 100 >= w96 * 135 && w144 * 100 <= w96 * 165 &&
+            h144 * 100 >= h96 * 135 && h144 * 100 <= h96 * 165))
+}
+check "the client grows with the scale ($size_at_96 at 96 DPI, $size_at_144 at 144)" grown
 
 report

@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "main_window_win32.h"
 #include "resource_ids.h"
 #include "scripted_prompts.h"
+#include "taskbar_win32.h"
 #include "text_win32.h"
 
 namespace tessarin::testing {
@@ -65,15 +68,55 @@ inline HWND shown_dialog(HWND owner, std::u16string_view text = {}) {
     return search.found;
 }
 
+// Stands in for the shell's taskbar button, which Wine does not draw, and
+// records what the window tells it.
+class RecordingTaskbar : public TaskbarButton {
+public:
+    std::vector<std::string> calls;
+    std::vector<HWND> windows;  // the window of each call
+
+    void buttonCreated(HWND window) override { record(window, "created"); }
+    void showProgress(HWND window, int done, int total) override {
+        record(window, "progress " + std::to_string(done) + "/" + std::to_string(total));
+    }
+    void showError(HWND window) override { record(window, "error"); }
+    void clearProgress(HWND window) override { record(window, "clear"); }
+    void flash(HWND window) override { record(window, "flash"); }
+
+private:
+    void record(HWND window, std::string call) {
+        windows.push_back(window);
+        calls.push_back(std::move(call));
+    }
+};
+
+// What the shell hands a window on a drop: DROPFILES, then the names, wide,
+// each ended by a NUL, and one more NUL after the last.
+inline HDROP make_drop(const std::vector<std::u16string>& names) {
+    std::u16string list;
+    for (const std::u16string& name : names) {
+        list += name;
+        list.push_back(u'\0');
+    }
+    list.push_back(u'\0');
+    const SIZE_T bytes = list.size() * sizeof(char16_t);
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + bytes);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), bytes);
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
 // The real dialog from the template, modeless so the test drives it, with the
 // prompts answered by a script.
 class Win32WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Real prompts: the system's message boxes and file dialogs.
-        m_window = std::make_unique<MainWindowWin32>(m_realPrompts ? nullptr : &prompts);
-        m_window->logic().setMessageObserver(
-            [this](unsigned message) { messages.push_back(message); });
+        m_window = std::make_unique<MainWindowWin32>(m_realPrompts ? nullptr : &prompts, &taskbar);
+        m_window->setMessageObserver([this](unsigned message) { messages.push_back(message); });
         ASSERT_NE(m_window->Create(), nullptr);
         ShowWindow(dialog(), SW_SHOW);
         pumpPending();
@@ -98,6 +141,10 @@ protected:
     void chooseInput(const std::u16string& path) {
         prompts.files.push_back(path);
         click(IDC_BROWSE_INPUT);
+    }
+    // The window frees the drop, as DragFinish asks.
+    void drop(const std::vector<std::u16string>& names) {
+        SendMessageW(dialog(), WM_DROPFILES, reinterpret_cast<WPARAM>(make_drop(names)), 0);
     }
     bool finished() const { return !messages.empty() && messages.back() == WM_JOB_FINISHED; }
 
@@ -125,6 +172,7 @@ protected:
 
     bool m_realPrompts = false;
     ScriptedPrompts prompts;
+    RecordingTaskbar taskbar;
     std::vector<unsigned> messages;
     std::unique_ptr<MainWindowWin32> m_window;
 };

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <utility>
@@ -327,6 +329,191 @@ TEST_F(Win32WindowJobTest, ClosingDuringARunAsksFirst) {
     m_window.reset();  // what the end of the modal run does
     EXPECT_TRUE(processGone(pid));
     EXPECT_EQ(prompts.messages.size(), 2u);
+}
+
+TEST_F(Win32WindowJobTest, ADropDuringARunChangesThePathsAsBrowseWould) {
+    useHangingFake();
+    const std::u16string first = m_folder + u"\\first.mkv";
+    const std::u16string second = m_folder + u"\\second.VOB";
+    for (const std::u16string& file : {first, second}) {
+        CloseHandle(CreateFileW(reinterpret_cast<const wchar_t*>(file.c_str()), GENERIC_WRITE, 0,
+                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+    drop({first});
+    click(IDC_TRANSCODE);
+    const DWORD pid = fakePid();
+    pumpUntil([this] { return m_window->logic().isBusy(); });
+    drop({second});
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), second);
+    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), m_folder + u"\\[Mirelo]second.VOB");
+    EXPECT_EQ(text(IDC_AUDIO_CODEC), u"MP2");
+    // The run goes on with what it started with.
+    EXPECT_TRUE(m_window->logic().isBusy());
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    CloseHandle(process);
+    click(IDC_STOP);
+    pumpUntil([this] { return finished(); });
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// What the shell's taskbar button is told about runs of the fake transcoder.
+class Win32TaskbarTest : public Win32WindowJobTest {
+protected:
+    // The shell's word that the window's button exists.
+    void buttonCreated() {
+        SendMessageW(dialog(), RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, 0);
+    }
+    // Starts a run of whichever transcoder is set, on a fresh output. Not by
+    // clicks: a click focuses the button and so brings the window to the front.
+    void startRun() {
+        DeleteFileW(reinterpret_cast<const wchar_t*>((m_folder + u"\\[Mirelo]in.mkv").c_str()));
+        messages.clear();
+        m_window->logic().ChooseInput(m_folder + u"\\in.mkv");
+        m_window->logic().OnTranscode();
+    }
+    // Runs the fake with these steps to the end; the final question gets No.
+    void runFake(const std::string& steps) {
+        set_transcoder_path(program_folder() + u"\\fake_transcoder.exe");
+        SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS", steps.c_str());
+        startRun();
+        pumpUntil([this] { return finished(); });
+    }
+    // Another program's window in front, or the window itself.
+    void putInFront(bool ours) {
+        if (ours) {
+            SetForegroundWindow(dialog());
+            pumpUntil([this] { return GetForegroundWindow() == dialog(); });
+            return;
+        }
+        if (m_other == nullptr) {
+            m_other =
+                CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        }
+        SetForegroundWindow(m_other);
+        pumpUntil([this] { return GetForegroundWindow() == m_other; });
+    }
+    void TearDown() override {
+        if (m_other != nullptr) {
+            DestroyWindow(m_other);
+        }
+        Win32WindowJobTest::TearDown();
+    }
+    // The calls without the progress ones.
+    std::vector<std::string> withoutProgress() const {
+        std::vector<std::string> calls;
+        for (const std::string& call : taskbar.calls) {
+            if (call.rfind("progress", 0) != 0) {
+                calls.push_back(call);
+            }
+        }
+        return calls;
+    }
+
+    HWND m_other = nullptr;
+};
+
+TEST_F(Win32TaskbarTest, ProgressFollowsTheBarOnceTheButtonExistsAndClearsAtTheEnd) {
+    putInFront(true);
+    runFake("exit|0");
+    EXPECT_TRUE(taskbar.calls.empty()) << "told before the shell made the button";
+
+    buttonCreated();
+    std::string steps = "err|  Duration: 00:00:10.00, start: 0.0\\n";
+    for (int second = 1; second <= 10; ++second) {
+        steps += "|sleep|20|out|frame= 1 fps= 30 q=-1.0 size= 1kB time=00:00:" +
+                 std::string(second < 10 ? "0" : "") + std::to_string(second) +
+                 ".00 bitrate= 1.0kbits/s\\r";
+    }
+    runFake(steps + "|exit|0");
+    ASSERT_GE(taskbar.calls.size(), 4u);
+    EXPECT_EQ(taskbar.calls[0], "created");
+    EXPECT_EQ(taskbar.calls[1], "progress 0/100");
+    EXPECT_EQ(taskbar.calls.back(), "clear");
+    int previous = 0;
+    for (std::size_t i = 2; i + 1 < taskbar.calls.size(); ++i) {
+        int done = -1;
+        ASSERT_EQ(std::sscanf(taskbar.calls[i].c_str(), "progress %d/100", &done), 1)
+            << taskbar.calls[i];
+        EXPECT_GT(done, previous);
+        EXPECT_LE(done, 100);
+        previous = done;
+    }
+    EXPECT_GE(previous, 90);
+    for (HWND window : taskbar.windows) {
+        EXPECT_EQ(window, dialog());
+    }
+}
+
+TEST_F(Win32TaskbarTest, AFailedRunShowsTheErrorUntilItsMessageIsClosed) {
+    putInFront(true);
+    buttonCreated();
+    std::vector<std::string> while_open;
+    prompts.whileAsking = [&] { while_open = taskbar.calls; };
+    runFake("out|frame= 1 fps= 30 time=00:00:01.00\\r|exit|7");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, kJobFailureMessage);
+    ASSERT_FALSE(while_open.empty());
+    EXPECT_EQ(while_open.back(), "error");
+    EXPECT_EQ(taskbar.calls.back(), "clear");
+
+    // The next run starts afresh.
+    runFake("exit|0");
+    EXPECT_EQ(withoutProgress(), (std::vector<std::string>{"created", "error", "clear", "clear"}));
+}
+
+// The button flashes when a run ends behind another window, before the
+// window's own box opens; never for a run the user stopped.
+TEST_F(Win32TaskbarTest, ARunThatEndsBehindAnotherWindowFlashesTheButton) {
+    buttonCreated();
+    const struct {
+        const char* steps;  // nullptr: a run stopped by Cancel
+        bool ours_in_front;
+        bool flashes;
+    } cases[] = {
+        {"exit|0", false, true}, {"exit|7", false, true}, {nullptr, false, false},
+        {"exit|0", true, false}, {"exit|7", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.steps ? c.steps : "stopped") +
+                     (c.ours_in_front ? ", in front" : ", behind"));
+        taskbar.calls.clear();
+        prompts.messages.clear();
+        bool flashed_before_box = false;
+        prompts.whileAsking = [&] {
+            flashed_before_box = !taskbar.calls.empty() && taskbar.calls.back() == "flash";
+        };
+        if (c.steps != nullptr) {
+            putInFront(c.ours_in_front);
+            runFake(c.steps);
+            EXPECT_EQ(flashed_before_box, c.flashes);
+        } else {
+            useHangingFake();
+            startRun();
+            pumpUntil([this] { return m_window->logic().isBusy(); });
+            putInFront(c.ours_in_front);
+            m_window->logic().OnStop();
+            pumpUntil([this] { return finished(); });
+            EXPECT_TRUE(prompts.messages.empty());
+        }
+        EXPECT_EQ(std::count(taskbar.calls.begin(), taskbar.calls.end(), "flash"),
+                  c.flashes ? 1 : 0);
+        EXPECT_EQ(std::count(taskbar.calls.begin(), taskbar.calls.end(), "clear"), 1);
+    }
+}
+
+TEST_F(Win32TaskbarTest, ClosingTheWindowDuringARunClearsTheProgress) {
+    buttonCreated();
+    useHangingFake();
+    startRun();
+    pumpUntil([this] { return count(WM_JOB_PROGRESS) > 0; });
+    EXPECT_EQ(taskbar.calls.back(), "progress 0/100");
+    prompts.answers = {IDYES};
+    SendMessageW(dialog(), WM_CLOSE, 0, 0);
+    m_window.reset();  // what the end of the modal run does
+    EXPECT_EQ(taskbar.calls.back(), "clear");
 }
 
 class Win32WindowModalLoopTest : public Win32WindowJobTest {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "about_dlg.h"
 #include "codec_table.h"
@@ -143,6 +144,106 @@ TEST_F(Win32WindowTemplateTest, EveryControlAndTextFits) {
     for (const int id : {IDC_BROWSE_INPUT, IDC_STOP, IDC_TRANSCODE}) {
         EXPECT_LT(text_width(item(id), text(id)), client_width(item(id))) << id;
     }
+}
+
+// Hidden controls too: they show during a run.
+TEST_F(Win32WindowTemplateTest, NoControlOverlapsAnother) {
+    std::vector<std::pair<HWND, RECT>> placed;
+    for (HWND child = GetWindow(dialog(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        for (const auto& [other, other_rect] : placed) {
+            RECT common{};
+            EXPECT_FALSE(IntersectRect(&common, &rect, &other_rect))
+                << GetDlgCtrlID(other) << " and " << GetDlgCtrlID(child) << ": "
+                << narrow_text(window_text(other)) << " / " << narrow_text(window_text(child));
+        }
+        placed.emplace_back(child, rect);
+    }
+}
+
+// The scale Wine's settings give the display (LogPixels), 96 by default.
+UINT display_dpi() {
+    DWORD dpi = 96;
+    DWORD size = sizeof dpi;
+    RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", RRF_RT_REG_DWORD,
+                 nullptr, &dpi, &size);
+    return dpi;
+}
+
+int icon_width(HICON icon) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info))
+        return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
+// Per-monitor aware (the manifest), the window is laid out at the display's
+// scale in a font of that scale rather than stretched, and its icons are drawn
+// for it: 16 and 32 pixels at 96 DPI, 24 and 48 at 144.
+TEST_F(Win32WindowTemplateTest, IsLaidOutAtTheDisplaysScaleWithIconsDrawnForIt) {
+    // Wine 8 gives per-monitor v2 the context of v1; the awareness is the same.
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(dialog())),
+              DPI_AWARENESS_PER_MONITOR_AWARE);
+    const UINT dpi = display_dpi();
+    EXPECT_EQ(GetDpiForWindow(dialog()), dpi);
+    // 8 points, as the template asks.
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog(), WM_GETFONT, 0, 0));
+    LOGFONTW logfont{};
+    GetObjectW(font, sizeof logfont, &logfont);
+    EXPECT_EQ(std::abs(logfont.lfHeight), MulDiv(8, static_cast<int>(dpi), 72));
+    // The template's 509 by 136 dialog units in that font.
+    RECT expected{0, 0, 509, 136};
+    MapDialogRect(dialog(), &expected);
+    RECT client{};
+    GetClientRect(dialog(), &client);
+    EXPECT_EQ(client.right, expected.right);
+    EXPECT_EQ(client.bottom, expected.bottom);
+
+    const auto small_icon =
+        reinterpret_cast<HICON>(SendMessageW(dialog(), WM_GETICON, ICON_SMALL, 0));
+    const auto big_icon = reinterpret_cast<HICON>(SendMessageW(dialog(), WM_GETICON, ICON_BIG, 0));
+    EXPECT_EQ(icon_width(small_icon), GetSystemMetricsForDpi(SM_CXSMICON, dpi));
+    EXPECT_EQ(icon_width(big_icon), GetSystemMetricsForDpi(SM_CXICON, dpi));
+    EXPECT_EQ(GetSystemMetricsForDpi(SM_CXSMICON, dpi), MulDiv(16, static_cast<int>(dpi), 96));
+}
+
+// The icon resource, as Explorer and the taskbar choose from it.
+TEST(Win32ProgramIcon, HoldsAPngImageAndAlphaImagesBesideTheClassicOnes) {
+#pragma pack(push, 2)
+    struct GroupEntry {
+        BYTE width, height, colours, reserved;
+        WORD planes, bit_count;
+        DWORD bytes;
+        WORD id;
+    };
+#pragma pack(pop)
+    constexpr WORD kIcon = 3, kGroupIcon = 14;  // RT_ICON, RT_GROUP_ICON
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(IDI_MAIN), MAKEINTRESOURCEW(kGroupIcon));
+    ASSERT_NE(group, nullptr);
+    const auto* directory = static_cast<const WORD*>(LockResource(LoadResource(module, group)));
+    const auto* entries = reinterpret_cast<const GroupEntry*>(directory + 3);
+    std::vector<std::string> images;
+    for (WORD i = 0; i < directory[2]; ++i) {
+        const GroupEntry& entry = entries[i];
+        const int size = entry.width == 0 ? 256 : entry.width;
+        HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(entry.id), MAKEINTRESOURCEW(kIcon));
+        ASSERT_NE(image, nullptr);
+        const auto* bytes =
+            static_cast<const unsigned char*>(LockResource(LoadResource(module, image)));
+        const bool png = std::memcmp(bytes, "\x89PNG", 4) == 0;
+        images.push_back(std::to_string(size) + "x" + std::to_string(entry.bit_count) +
+                         (png ? " png" : ""));
+    }
+    std::sort(images.begin(), images.end());
+    EXPECT_EQ(images, (std::vector<std::string>{"16x24", "16x32", "16x4", "16x8", "24x32",
+                                                "256x32 png", "32x24", "32x32", "32x4", "32x8",
+                                                "48x24", "48x32", "48x4", "48x8"}));
 }
 
 TEST_F(Win32WindowTemplateTest, OpensInItsInitialState) {
