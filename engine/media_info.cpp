@@ -36,6 +36,14 @@ bool read_audio_stream(std::string_view line, AudioStreamInfo& stream) {
     if (audio == std::string_view::npos) {
         return false;
     }
+    // The language follows the stream's number and any container id: "#0:1[0x101](eng)".
+    const std::string_view head = line.substr(0, audio);
+    if (!head.empty() && head.back() == ')') {
+        const std::size_t open = head.rfind('(');
+        if (open != std::string_view::npos) {
+            stream.language = std::string(head.substr(open + 1, head.size() - open - 2));
+        }
+    }
     std::string_view rest = line.substr(audio + kAudio.size());
     const std::size_t codec_end = rest.find_first_of(" ,");
     stream.codec = std::string(rest.substr(0, codec_end));

@@ -9,6 +9,7 @@ namespace tessarin {
 struct AudioStreamInfo {
     std::string codec;  // FFmpeg's codec name: "ac3", "vorbis", ...
     int channels = 0;   // 0 when the layout is unknown
+    std::string language;  // "eng" from "Stream #0:1(eng)"; empty when not tagged
 };
 
 // The first input of an FFmpeg run, as its "Input #0" block describes it.
