@@ -74,9 +74,9 @@ TEST(MediaInfo, ReadsTheFirstInputsDurationAndAudioStreams) {
 
 TEST(MediaInfo, CountsTheChannelsOfEveryLayout) {
     const std::pair<const char*, int> cases[] = {
-        {"mono", 1},     {"stereo", 2},    {"5.1(side)", 6}, {"5.1", 6},  {"7.1", 8},
-        {"2 channels", 2}, {"0 channels", 0}, {"11 channels", 11}, {"quad", 4}, {"", 0},
-        {"stereo(x)", 0}, {"x channels", 0},
+        {"mono", 1}, {"stereo", 2},     {"5.1(side)", 6},  {"5.1", 6},
+        {"7.1", 8},  {"2 channels", 2}, {"0 channels", 0}, {"11 channels", 11},
+        {"quad", 4}, {"", 0},           {"stereo(x)", 0},  {"x channels", 0},
     };
     for (const auto& [layout, channels] : cases) {
         EXPECT_EQ(channels_of_layout(layout), channels) << layout;
@@ -124,9 +124,11 @@ TEST(OutputCheck, JudgesTheOutputAgainstTheInput) {
         OutputVerdict verdict;
     };
     const Case cases[] = {
-        {"both streams in vorbis stereo", {true, 600, {{"vorbis", 2}, {"vorbis", 2}}},
+        {"both streams in vorbis stereo",
+         {true, 600, {{"vorbis", 2}, {"vorbis", 2}}},
          OutputVerdict::Complete},
-        {"within 0.5 % of 10 minutes", {true, 597.1, {{"vorbis", 2}, {"vorbis", 2}}},
+        {"within 0.5 % of 10 minutes",
+         {true, 597.1, {{"vorbis", 2}, {"vorbis", 2}}},
          OutputVerdict::Complete},
         {"cut short", {true, 596.9, {{"vorbis", 2}, {"vorbis", 2}}}, OutputVerdict::Shorter},
         {"longer", {true, 603.1, {{"vorbis", 2}, {"vorbis", 2}}}, OutputVerdict::Longer},
