@@ -15,6 +15,8 @@ struct CommandLineOptions {
     QString standardOutput;
     QString standardError;
     std::optional<QString> file;
+    // Several paths, or one folder: the list window instead of the main one.
+    QStringList list;
 };
 
 // arguments: QCoreApplication::arguments(), Qt's own options already taken out.

@@ -37,6 +37,7 @@ public:
     void open(const std::vector<std::u16string>& paths);
 
     BatchList& logic() { return *m_list; }
+    WindowQueue& queue() { return m_queue; }
     QTableWidget* table() const { return m_table; }
     QComboBox* codecCombo() const { return m_codec; }
     QCheckBox* subfoldersBox() const { return m_subfolders; }
