@@ -49,6 +49,7 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setVisible(false);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setStretchLastSection(true);
 
     m_codec = new QComboBox(this);
@@ -56,14 +57,14 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     for (const CodecRow& row : kCodecTable) {
         m_codec->addItem(to_qstring(row.display_name));
     }
-    m_subfolders = new QCheckBox(QStringLiteral("Include subfolders"), this);
+    m_subfolders = new QCheckBox(QStringLiteral("&Include subfolders"), this);
     m_note = new QLabel(this);
     m_note->setWordWrap(true);
     m_note->setTextFormat(Qt::PlainText);
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 100);
     m_count = new QLabel(this);
-    m_convert = new QPushButton(QStringLiteral("Convert"), this);
+    m_convert = new QPushButton(QStringLiteral("&Convert"), this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_convert->setDefault(true);
 
