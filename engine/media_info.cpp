@@ -22,8 +22,7 @@ std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
     }
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) {
         text.remove_suffix(1);
     }
     return text;
@@ -35,6 +34,14 @@ bool read_audio_stream(std::string_view line, AudioStreamInfo& stream) {
     const std::size_t audio = line.find(kAudio);
     if (audio == std::string_view::npos) {
         return false;
+    }
+    // The language follows the stream's number and any container id: "#0:1[0x101](eng)".
+    const std::string_view head = line.substr(0, audio);
+    if (!head.empty() && head.back() == ')') {
+        const std::size_t open = head.rfind('(');
+        if (open != std::string_view::npos) {
+            stream.language = std::string(head.substr(open + 1, head.size() - open - 2));
+        }
     }
     std::string_view rest = line.substr(audio + kAudio.size());
     const std::size_t codec_end = rest.find_first_of(" ,");
@@ -59,16 +66,36 @@ int channels_of_layout(std::string_view layout) {
     };
     // FFmpeg 5.1's names of the standard layouts.
     static constexpr std::array<Named, 30> kLayouts = {{
-        {"mono", 1},           {"stereo", 2},        {"2.1", 3},
-        {"3.0", 3},            {"3.0(back)", 3},     {"4.0", 4},
-        {"quad", 4},           {"quad(side)", 4},    {"3.1", 4},
-        {"5.0", 5},            {"5.0(side)", 5},     {"4.1", 5},
-        {"5.1", 6},            {"5.1(side)", 6},     {"6.0", 6},
-        {"6.0(front)", 6},     {"hexagonal", 6},     {"6.1", 7},
-        {"6.1(back)", 7},      {"6.1(front)", 7},    {"7.0", 7},
-        {"7.0(front)", 7},     {"7.1", 8},           {"7.1(wide)", 8},
-        {"7.1(wide-side)", 8}, {"7.1(top)", 8},      {"octagonal", 8},
-        {"downmix", 2},        {"hexadecagonal", 16}, {"22.2", 24},
+        {"mono", 1},
+        {"stereo", 2},
+        {"2.1", 3},
+        {"3.0", 3},
+        {"3.0(back)", 3},
+        {"4.0", 4},
+        {"quad", 4},
+        {"quad(side)", 4},
+        {"3.1", 4},
+        {"5.0", 5},
+        {"5.0(side)", 5},
+        {"4.1", 5},
+        {"5.1", 6},
+        {"5.1(side)", 6},
+        {"6.0", 6},
+        {"6.0(front)", 6},
+        {"hexagonal", 6},
+        {"6.1", 7},
+        {"6.1(back)", 7},
+        {"6.1(front)", 7},
+        {"7.0", 7},
+        {"7.0(front)", 7},
+        {"7.1", 8},
+        {"7.1(wide)", 8},
+        {"7.1(wide-side)", 8},
+        {"7.1(top)", 8},
+        {"octagonal", 8},
+        {"downmix", 2},
+        {"hexadecagonal", 16},
+        {"22.2", 24},
     }};
     for (const Named& named : kLayouts) {
         if (layout == named.name) {

@@ -2,19 +2,24 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessarin {
 
 struct AudioStreamInfo {
-    std::string codec;  // FFmpeg's codec name: "ac3", "vorbis", ...
-    int channels = 0;   // 0 when the layout is unknown
+    // Lets tables write {"ac3", 6} without naming the language.
+    AudioStreamInfo(std::string codec_name = {}, int channel_count = 0, std::string tag = {})
+        : codec(std::move(codec_name)), channels(channel_count), language(std::move(tag)) {}
+    std::string codec;     // FFmpeg's codec name: "ac3", "vorbis", ...
+    int channels = 0;      // 0 when the layout is unknown
+    std::string language;  // "eng" from "Stream #0:1(eng)"; empty when not tagged
 };
 
 // The first input of an FFmpeg run, as its "Input #0" block describes it.
 struct MediaInfo {
-    bool opened = false;    // an "Input #0" line was seen
-    double duration = 0;    // seconds; 0 when FFmpeg does not know it
+    bool opened = false;  // an "Input #0" line was seen
+    double duration = 0;  // seconds; 0 when FFmpeg does not know it
     std::vector<AudioStreamInfo> audio;
     bool finished = false;  // past the first input's block
 };

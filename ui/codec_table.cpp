@@ -24,6 +24,16 @@ int codec_index_for(std::u16string_view codec_name) {
     return kCodecMp2;
 }
 
+int proposed_codec_for(std::u16string_view extension) {
+    if (equal_ignoring_ascii_case(extension, u"vob"))
+        return kCodecMp2;
+    if (equal_ignoring_ascii_case(extension, u"mkv"))
+        return kCodecVorbis;
+    if (equal_ignoring_ascii_case(extension, u"avi"))
+        return kCodecVorbis;
+    return kCodecAac;
+}
+
 std::u16string_view encoder_arguments_for(std::u16string_view codec_name) {
     return kCodecTable[static_cast<std::size_t>(codec_index_for(codec_name))].encoder_arguments;
 }

@@ -36,6 +36,10 @@ std::u16string_view codec_note(std::u16string_view display_name);
 // an empty match name serves every other name.
 int codec_index_for(std::u16string_view codec_name);
 
+// The codec the main window proposes for an input's extension (no dot),
+// compared ignoring ASCII case.
+int proposed_codec_for(std::u16string_view extension);
+
 // The encoder arguments for a codec name, compared ignoring ASCII case.
 std::u16string_view encoder_arguments_for(std::u16string_view codec_name);
 

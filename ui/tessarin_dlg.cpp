@@ -16,6 +16,7 @@
 #include "file_ops.h"
 #include "output_check.h"
 #include "output_check_text.h"
+#include "output_name.h"
 #include "path_helpers.h"
 #include "progress_text.h"
 #include "resource_ids.h"
@@ -24,7 +25,6 @@
 namespace tessarin {
 namespace {
 
-constexpr std::u16string_view kOutputPrefix = u"[Mirelo]";
 constexpr std::u16string_view kOverwriteQuestion = u" exists. Do you want to overwrite?";
 constexpr std::u16string_view kSameFileMessage =
     u"The output video cannot be the input video. Please choose another output path.";
@@ -34,16 +34,6 @@ constexpr std::u16string_view kCompletionQuestion =
     u"Transcoding complete!\nPlease transfer the output video to Mirelo's Documents by "
     u"iTunes.\nDo you want to show the output video?";
 constexpr std::u16string_view kExitQuestion = u"Transcoding is in progress. Do you want to exit?";
-
-int default_codec_for(std::u16string_view extension) {
-    if (equal_ignoring_ascii_case(extension, u"vob"))
-        return kCodecMp2;
-    if (equal_ignoring_ascii_case(extension, u"mkv"))
-        return kCodecVorbis;
-    if (equal_ignoring_ascii_case(extension, u"avi"))
-        return kCodecVorbis;
-    return kCodecAac;
-}
 
 }  // namespace
 
@@ -102,14 +92,10 @@ void CTessarinDlg::OnBrowseInput() {
 
 void CTessarinDlg::ChooseInput(const std::u16string& path) {
     m_inputEdit->setText(path);
-    std::u16string output = dir_of_path(path);
-    output += kNativeSeparator;
-    output += kOutputPrefix;
-    output += file_name_of_path(path);
-    m_outputEdit->setText(output);
+    m_outputEdit->setText(proposed_output_path(path));
     m_browseOutputButton->setEnabled(true);
     m_transcodeButton->setEnabled(true);
-    m_codecCombo->setCurrentIndex(default_codec_for(extension_of_path(path)));
+    m_codecCombo->setCurrentIndex(proposed_codec_for(extension_of_path(path)));
     OnCodecChanged();
 }
 
@@ -248,8 +234,8 @@ void CTessarinDlg::RunJob() {
 
 std::uint32_t CTessarinDlg::CheckOutput(const MediaInfo& input, const std::u16string& output,
                                         const std::u16string& codec) {
-    TranscodeJob* job =
-        transcode_job_create(describe_command_line(get_transcoder_path(), output), nullptr, nullptr);
+    TranscodeJob* job = transcode_job_create(describe_command_line(get_transcoder_path(), output),
+                                             nullptr, nullptr);
     if (job == nullptr) {
         return kJobFailedExitCode;
     }

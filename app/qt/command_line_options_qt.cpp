@@ -64,14 +64,16 @@ CommandLineOptions parse_command_line_options(const QStringList& givenArguments)
                        "it; every other stream is copied."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("The video to open, as Browse would choose it."),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("The video to open, as Browse would choose it; several videos or a "
+                       "folder open the list of many files."),
+        QStringLiteral("[FILE...]"));
 
     const QString program =
         arguments.isEmpty() ? QStringLiteral("tessarin") : QFileInfo(arguments.first()).fileName();
     const QString usage =
-        QStringLiteral("Usage: %1 [options] [FILE]\nTry '%1 --help' for more.\n").arg(program);
+        QStringLiteral("Usage: %1 [options] [FILE...]\nTry '%1 --help' for more.\n").arg(program);
     CommandLineOptions result;
     if (!parser.parse(arguments)) {
         result.start = false;
@@ -84,7 +86,7 @@ CommandLineOptions parse_command_line_options(const QStringList& givenArguments)
         result.start = false;
         // Without an application Qt cannot name the program in the usage line.
         const QString help = parser.helpText();
-        result.standardOutput = QStringLiteral("Usage: %1 [options] [FILE]").arg(program) +
+        result.standardOutput = QStringLiteral("Usage: %1 [options] [FILE...]").arg(program) +
                                 help.mid(help.indexOf(QLatin1Char('\n')));
         return result;
     }
@@ -94,10 +96,8 @@ CommandLineOptions parse_command_line_options(const QStringList& givenArguments)
         return result;
     }
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        result.start = false;
-        result.exitStatus = 2;
-        result.standardError = QStringLiteral("%1: one file at most\n").arg(program) + usage;
+    if (files.size() > 1 || (files.size() == 1 && QFileInfo(files.first()).isDir())) {
+        result.list = files;
         return result;
     }
     if (!files.isEmpty()) {

@@ -15,6 +15,8 @@ struct CommandLineOptions {
     QString standardOutput;
     QString standardError;
     std::optional<QString> file;
+    // Several paths, or one folder: the list window instead of the main one.
+    QStringList list;
 };
 
 // arguments: the whole command line, program first. Qt's own options are

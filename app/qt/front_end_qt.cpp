@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "batch_window_qt.h"
 #include "child_process.h"
 #include "command_line_options_qt.h"
 #include "controls_qt.h"
@@ -29,20 +30,20 @@ void print_launch_failure(std::u16string_view message) {
 
 // A termination signal is an accepted close: open boxes and dialogs give way
 // and the window ends, which ends a running job with it.
-void end_on_signal(MainWindowQt& window) {
+void end_on_signal(QDialog& window) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(widget);
         if (dialog != nullptr && dialog != &window && dialog->isVisible()) {
             dialog->reject();
         }
     }
-    window.endDialog(IDCANCEL);
+    window.done(IDCANCEL);
 }
 
 class QtStartUp : public StartUpPlatform {
 public:
-    QtStartUp(const FrontEndOptions& options, std::optional<QString> file)
-        : m_options(options), m_file(std::move(file)) {}
+    QtStartUp(const FrontEndOptions& options, std::optional<QString> file, QStringList list)
+        : m_options(options), m_file(std::move(file)), m_list(std::move(list)) {}
 
     std::u16string executablePath() override { return executable_path(); }
 
@@ -57,6 +58,9 @@ public:
     [[noreturn]] void exitProcess(int status) override { std::_Exit(status); }
 
     int runMainWindow() override {
+        if (!m_list.isEmpty()) {
+            return runListWindow();
+        }
         MainWindowQt window(m_options.prompts);
         DesktopJobReports reports;
         reports.attach(window);
@@ -76,8 +80,25 @@ public:
     }
 
 private:
+    int runListWindow() {
+        BatchWindowQt window;
+        LaunchFailureWindow launchFailures(window.queue(), [&window](std::u16string_view message) {
+            window.ask(message, {u"OK"});
+        });
+        QuitSignals quit([&window] { end_on_signal(window); });
+        if (m_options.onListShown) {
+            QTimer::singleShot(0, &window, [&window, this] { m_options.onListShown(window); });
+        }
+        std::vector<std::u16string> paths;
+        for (const QString& path : absolute_paths(m_list)) {
+            paths.push_back(from_qstring(path));
+        }
+        return window.run(paths);
+    }
+
     const FrontEndOptions& m_options;
     std::optional<QString> m_file;
+    QStringList m_list;
 };
 
 }  // namespace
@@ -100,7 +121,7 @@ int run_front_end(int argc, char** argv, const FrontEndOptions& options) {
     // Docks and Wayland compositors find the desktop entry, and its icon, by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tessarin.Tessarin"));
     route_launch_failures(print_launch_failure);
-    QtStartUp platform(options, commandLine.file);
+    QtStartUp platform(options, commandLine.file, commandLine.list);
     CTessarinApp app;
     app.InitInstance(platform);
     return 0;

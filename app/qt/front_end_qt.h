@@ -7,6 +7,7 @@
 
 namespace tessarin {
 
+class BatchWindowQt;
 class MainWindowQt;
 
 // What a build of the front end may put in place of the user.
@@ -17,6 +18,8 @@ struct FrontEndOptions {
     // Runs on the window's thread once its modal run has begun and a given
     // file has been handled.
     std::function<void(MainWindowQt&)> onShown;
+    // The same for the list window, when the command line asks for it.
+    std::function<void(BatchWindowQt&)> onListShown;
 };
 
 // The whole program on Qt: command line, start-up, the window until it closes.

@@ -74,12 +74,45 @@ TEST(MediaInfo, ReadsTheFirstInputsDurationAndAudioStreams) {
 
 TEST(MediaInfo, CountsTheChannelsOfEveryLayout) {
     const std::pair<const char*, int> cases[] = {
-        {"mono", 1},     {"stereo", 2},    {"5.1(side)", 6}, {"5.1", 6},  {"7.1", 8},
-        {"2 channels", 2}, {"0 channels", 0}, {"11 channels", 11}, {"quad", 4}, {"", 0},
-        {"stereo(x)", 0}, {"x channels", 0},
+        {"mono", 1}, {"stereo", 2},     {"5.1(side)", 6},  {"5.1", 6},
+        {"7.1", 8},  {"2 channels", 2}, {"0 channels", 0}, {"11 channels", 11},
+        {"quad", 4}, {"", 0},           {"stereo(x)", 0},  {"x channels", 0},
     };
     for (const auto& [layout, channels] : cases) {
         EXPECT_EQ(channels_of_layout(layout), channels) << layout;
+    }
+}
+
+TEST(MediaInfo, ReadsEachAudioStreamsCodecChannelsAndLanguage) {
+    struct Case {
+        const char* line;
+        const char* codec;
+        int channels;
+        const char* language;
+    };
+    const Case cases[] = {
+        {"Stream #0:1(eng): Audio: ac3, 48000 Hz, 5.1(side), fltp, 448 kb/s (default)", "ac3", 6,
+         "eng"},
+        {"Stream #0:1: Audio: eac3, 48000 Hz, stereo, fltp, 192 kb/s", "eac3", 2, ""},
+        {"Stream #0:2(ger): Audio: dts (DTS), 48000 Hz, 5.1(side), fltp, 1536 kb/s", "dts", 6,
+         "ger"},
+        {"Stream #0:1[0x101](fre): Audio: ac3 ([129][0][0][0] / 0x0081), 48000 Hz, 5.1(side), "
+         "fltp, 448 kb/s",
+         "ac3", 6, "fre"},
+        {"Stream #0:1[0x1c0]: Audio: mp2, 48000 Hz, stereo, s16p, 128 kb/s", "mp2", 2, ""},
+        {"Stream #0:3(jpn): Audio: truehd, 48000 Hz, 7.1, s32 (24 bit)", "truehd", 8, "jpn"},
+        {"Stream #0:1(und): Audio: aac (LC) (mp4a / 0x6134706D), 48000 Hz, stereo, fltp, "
+         "129 kb/s (default)",
+         "aac", 2, "und"},
+    };
+    for (const Case& c : cases) {
+        MediaInfo info;
+        read_media_line(info, "Input #0, matroska,webm, from 'x.mkv':");
+        read_media_line(info, c.line);
+        ASSERT_EQ(info.audio.size(), 1u) << c.line;
+        EXPECT_EQ(info.audio[0].codec, c.codec) << c.line;
+        EXPECT_EQ(info.audio[0].channels, c.channels) << c.line;
+        EXPECT_EQ(info.audio[0].language, c.language) << c.line;
     }
 }
 
@@ -91,9 +124,11 @@ TEST(OutputCheck, JudgesTheOutputAgainstTheInput) {
         OutputVerdict verdict;
     };
     const Case cases[] = {
-        {"both streams in vorbis stereo", {true, 600, {{"vorbis", 2}, {"vorbis", 2}}},
+        {"both streams in vorbis stereo",
+         {true, 600, {{"vorbis", 2}, {"vorbis", 2}}},
          OutputVerdict::Complete},
-        {"within 0.5 % of 10 minutes", {true, 597.1, {{"vorbis", 2}, {"vorbis", 2}}},
+        {"within 0.5 % of 10 minutes",
+         {true, 597.1, {{"vorbis", 2}, {"vorbis", 2}}},
          OutputVerdict::Complete},
         {"cut short", {true, 596.9, {{"vorbis", 2}, {"vorbis", 2}}}, OutputVerdict::Shorter},
         {"longer", {true, 603.1, {{"vorbis", 2}, {"vorbis", 2}}}, OutputVerdict::Longer},

@@ -59,7 +59,7 @@ man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -l "$prefix/share/man
 [ -z "$man_warnings" ] || fail "tessarin.1: $man_warnings"
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=tessarin %f' "$prefix/share/applications/$id.desktop" || fail "Exec does not take a file"
+grep -qx 'Exec=tessarin %F' "$prefix/share/applications/$id.desktop" || fail "Exec does not take files"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
     fail "appstreamcli validate"
 

@@ -48,6 +48,31 @@ void open_given_file(CTessarinDlg& dlg, Prompts& prompts, const QString& given) 
     dlg.ChooseInput(from_qstring(QDir::cleanPath(info.absoluteFilePath())));
 }
 
+QStringList absolute_paths(const QStringList& paths) {
+    QStringList absolute;
+    for (const QString& path : paths) {
+        absolute.append(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    }
+    return absolute;
+}
+
+std::optional<QStringList> dropped_list(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return std::nullopt;
+    }
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile())) {
+            return std::nullopt;
+        }
+        paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty() || (paths.size() == 1 && !QFileInfo(paths.first()).isDir())) {
+        return std::nullopt;
+    }
+    return absolute_paths(paths);
+}
+
 std::optional<QString> dropped_file(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls()) {
         return std::nullopt;

@@ -18,10 +18,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <cstdint>
 
 #include "about_dlg.h"
+#include "batch_window_qt.h"
 #include "controls_qt.h"
 #include "dialog_units_qt.h"
 #include "given_file_qt.h"
@@ -60,6 +62,14 @@ MainWindowQt::MainWindowQt(Prompts* prompts)
     buildControls();
     setAcceptDrops(true);
     m_dlg = std::make_unique<CTessarinDlg>(*this, *m_prompts, m_queue);
+    m_openList = [](const QStringList& paths) {
+        std::vector<std::u16string> list;
+        for (const QString& path : paths) {
+            list.push_back(from_qstring(path));
+        }
+        BatchWindowQt window;
+        window.run(list);
+    };
 }
 
 MainWindowQt::~MainWindowQt() {
@@ -214,7 +224,7 @@ void MainWindowQt::reject() {
 }
 
 void MainWindowQt::dragEnterEvent(QDragEnterEvent* event) {
-    if (dropped_file(event->mimeData())) {
+    if (dropped_file(event->mimeData()) || dropped_list(event->mimeData())) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -222,7 +232,7 @@ void MainWindowQt::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindowQt::dragMoveEvent(QDragMoveEvent* event) {
-    if (dropped_file(event->mimeData())) {
+    if (dropped_file(event->mimeData()) || dropped_list(event->mimeData())) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -230,6 +240,12 @@ void MainWindowQt::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void MainWindowQt::dropEvent(QDropEvent* event) {
+    if (const auto list = dropped_list(event->mimeData())) {
+        event->acceptProposedAction();
+        // Opened once the drop has returned to the source, not inside it.
+        QTimer::singleShot(0, this, [this, paths = *list] { m_openList(paths); });
+        return;
+    }
     const auto file = dropped_file(event->mimeData());
     if (!file) {
         event->ignore();

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -33,6 +35,10 @@ public:
     Prompts& prompts() { return *m_prompts; }
     WindowQueue& queue() { return m_queue; }
     QWidget* widget(int id) const;
+    // What a dropped list opens; by default the list window, modally.
+    void setListOpener(std::function<void(const QStringList&)> opener) {
+        m_openList = std::move(opener);
+    }
     // The menu that stands in for the system menu.
     QMenu* createSystemMenu(QWidget* parent);
 
@@ -41,7 +47,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void reject() override;
-    // One local file dropped anywhere on the window is chosen as the input.
+    // One local file dropped anywhere on the window is chosen as the input;
+    // several, or a folder, open the list window.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -58,6 +65,7 @@ private:
     WindowQueue m_queue;
     std::unique_ptr<CTessarinDlg> m_dlg;
     bool m_ended = false;
+    std::function<void(const QStringList&)> m_openList;
 };
 
 }  // namespace tessarin

@@ -47,8 +47,6 @@ cases=(
     "movie.VOB|0|codec: MP2|-"
     "it's \"quoted\".mkv|0|output: $work/videos/[Mirelo]it's \"quoted\".mkv|-"
     "missing.mkv|0|transcode enabled: 0|missing.mkv cannot be opened. Please choose a video file."
-    "a folder|0|transcode enabled: 0|a folder cannot be opened. Please choose a video file."
-    "movie.VOB missing.mkv|2|-|Usage: tessarin [options] [FILE]"
     "file://$work/videos/it's%20%22quoted%22.mkv|0|input: $work/videos/it's \"quoted\".mkv|-"
     "http://example.org/movie.VOB|0|transcode enabled: 0|http://example.org/movie.VOB cannot be opened."
     "--version|0|Tessarin 1.2.0.1|-"
@@ -58,11 +56,7 @@ cases=(
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r arguments expected_status expected_out expected_err <<<"$entry"
-    if [ "$arguments" = "movie.VOB missing.mkv" ]; then
-        argv=(movie.VOB missing.mkv)
-    else
-        argv=("$arguments")
-    fi
+    argv=("$arguments")
     display=()
     if [ "$expected_status" -ne 0 ] || [[ "$arguments" == --* ]]; then
         display=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
@@ -92,4 +86,17 @@ grep -qx "Tessarin 1.2.0.1" <(cd "$work/videos" && "$work/app/tessarin" --versio
     fail "--version is not the single line 'Tessarin 1.2.0.1'"
 (cd "$work/videos" && "$work/app/tessarin" missing.mkv) | grep -qx "input: " ||
     fail "a missing file was chosen as the input"
+# Several files, or a folder, open the list window instead; its readers need
+# a transcoder that starts (this one reads nothing).
+rmdir "$work/app/bin/ffmpeg"
+printf '#!/bin/sh\nexit 1\n' >"$work/app/bin/ffmpeg"
+chmod +x "$work/app/bin/ffmpeg"
+(cd "$work/videos" && "$work/app/tessarin" movie.VOB missing.mkv) >"$work/out" 2>"$work/err" ||
+    fail "two files were refused: $(cat "$work/err")"
+grep -qxF "list shown: Tessarin — 2 files" "$work/out" || fail "two files: $(cat "$work/out")"
+grep -qxF "row: $work/videos/missing.mkv" "$work/out" || fail "two files: $(cat "$work/out")"
+! grep -q "window shown" "$work/out" || fail "two files showed the main window"
+(cd "$work/videos" && "$work/app/tessarin" "a folder") >"$work/out" 2>"$work/err" ||
+    fail "a folder was refused: $(cat "$work/err")"
+grep -qxF "list shown: Tessarin — 0 files" "$work/out" || fail "a folder: $(cat "$work/out")"
 echo "start-up behaves"

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "batch_window_qt.h"
 #include "controls_qt.h"
 #include "front_end_qt.h"
 #include "main_window_qt.h"
@@ -45,6 +46,14 @@ int main(int argc, char** argv) {
                     text(IDC_INPUT_VIDEO).c_str(), text(IDC_OUTPUT_VIDEO).c_str(),
                     text(IDC_AUDIO_CODEC).c_str(),
                     window.control(IDC_TRANSCODE)->isEnabled() ? 1 : 0);
+        std::fflush(stdout);
+        window.endDialog(0);
+    };
+    options.onListShown = [](BatchWindowQt& window) {
+        std::printf("list shown: %s\n", window.windowTitle().toUtf8().constData());
+        for (const BatchRow& row : window.logic().rows()) {
+            std::printf("row: %s\n", utf8(row.input).c_str());
+        }
         std::fflush(stdout);
         window.endDialog(0);
     };

@@ -74,8 +74,6 @@ TEST_F(GivenFileTest, OtherDropsAreRefusedAndChangeNothing) {
         const char* what;
         QList<QUrl> urls;
     } cases[] = {
-        {"two files", {file(path("movie.VOB")), file(path("second.mkv"))}},
-        {"a folder", {file(path("films"))}},
         {"a missing file", {file(path("gone.mkv"))}},
         {"a web address", {QUrl(QStringLiteral("https://example.org/movie.mkv"))}},
         {"no address", {}},
@@ -90,6 +88,32 @@ TEST_F(GivenFileTest, OtherDropsAreRefusedAndChangeNothing) {
     QMimeData text_only;
     text_only.setText(QString::fromStdString(path("movie.VOB")));
     EXPECT_FALSE(dropped_file(&text_only));
+}
+
+TEST_F(GivenFileTest, SeveralFilesOrAFolderDroppedOpenTheListAndLeaveTheWindowAlone) {
+    ASSERT_TRUE(drop({file(path("second.mkv"))}));
+    std::vector<QStringList> opened;
+    m_window.setListOpener([&](const QStringList& paths) { opened.push_back(paths); });
+    const QString movie = QString::fromStdString(path("movie.VOB"));
+    const QString second = QString::fromStdString(path("second.mkv"));
+    const QString films = QString::fromStdString(path("films"));
+    const struct {
+        QList<QUrl> urls;
+        QStringList list;
+    } cases[] = {
+        {{file(path("movie.VOB")), file(path("second.mkv"))}, {movie, second}},
+        {{file(path("films"))}, {films}},
+        {{file(path("films/../movie.VOB")), file(path("films"))}, {movie, films}},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        EXPECT_TRUE(drop(c.urls));
+        pumpUntil([&] { return !opened.empty(); });
+        EXPECT_EQ(opened, std::vector<QStringList>{c.list});
+        EXPECT_EQ(text(IDC_INPUT_VIDEO), utf16_from_utf8(path("second.mkv")));
+    }
+    // One missing path spoils the list.
+    EXPECT_FALSE(drop({file(path("movie.VOB")), file(path("gone.mkv"))}));
 }
 
 TEST_F(GivenFileTest, ADropDuringARunChangesThePathsAsBrowseWould) {

@@ -1,0 +1,296 @@
+// The list of many movies through its logic alone: real ffmpeg reading and
+// converting a folder of clips the test makes, a recording view answering.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+
+#include "batch_list.h"
+#include "media_fixture.h"
+#include "transcoder_path.h"
+#include "utf16.h"
+
+namespace tessarin {
+namespace {
+
+using namespace tessarin::testing;
+
+// Records what the list shows and answers its questions from a script.
+class RecordingView : public BatchListView {
+public:
+    std::u16string title;
+    std::vector<BatchRow> rows;
+    std::u16string note;
+    int position = 0;
+    std::u16string count;
+    bool running = false;
+    bool convertEnabled = false;
+    std::vector<std::u16string> questions;
+    std::deque<int> answers;  // the last button when empty
+    std::vector<std::u16string> shownInFolder;
+    int ended = -1;
+    std::function<void(int, const BatchRow&)> onRow;
+
+    void setTitle(std::u16string_view text) override { title = text; }
+    void setRowCount(int n) override { rows.assign(static_cast<std::size_t>(n), BatchRow{}); }
+    void showRow(int index, const BatchRow& row) override {
+        rows.at(static_cast<std::size_t>(index)) = row;
+        if (onRow)
+            onRow(index, row);
+    }
+    void setNote(std::u16string_view text) override { note = text; }
+    void setOverall(int p, std::u16string_view c) override {
+        position = p;
+        count = c;
+    }
+    void setRunning(bool r) override { running = r; }
+    void setConvertEnabled(bool e) override { convertEnabled = e; }
+    int selectedRow() const override { return -1; }
+    int ask(std::u16string_view text, const std::vector<std::u16string>& buttons) override {
+        questions.emplace_back(text);
+        if (answers.empty())
+            return static_cast<int>(buttons.size()) - 1;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void showInFolder(std::u16string_view path) override { shownInFolder.emplace_back(path); }
+    void endDialog(int result) override { ended = result; }
+};
+
+std::string u8(const std::u16string& text) {
+    return utf8_from_utf16(text);
+}
+
+class BatchListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
+        m_folder = make_temp_folder("movies");
+        std::filesystem::create_directory(m_folder + "/sub");
+        make_clip(m_folder + "/ac3.mkv", "ac3");
+        make_clip(m_folder + "/aac.mp4", "aac");
+        make_clip(m_folder + "/sub/eac3.mp4", "eac3");
+        // DTS with a language tag; FFmpeg's encoder is marked experimental.
+        const ProgramResult dts = run_program({TESSARIN_FFMPEG,
+                                               "-v",
+                                               "error",
+                                               "-y",
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               "testsrc2=size=64x48:rate=10",
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               "sine=sample_rate=48000",
+                                               "-t",
+                                               "3",
+                                               "-c:v",
+                                               "libx264",
+                                               "-preset",
+                                               "ultrafast",
+                                               "-c:a",
+                                               "dca",
+                                               "-strict",
+                                               "-2",
+                                               "-ac",
+                                               "6",
+                                               "-metadata:s:a:0",
+                                               "language=eng",
+                                               m_folder + "/sub/dts.mkv"});
+        ASSERT_EQ(dts.exit_code, 0);
+        std::mt19937 random(19);
+        std::ofstream noise(m_folder + "/noise.mkv", std::ios::binary);
+        for (int i = 0; i < 65536; ++i)
+            noise.put(static_cast<char>(random()));
+    }
+
+    void pumpUntil(const std::function<bool()>& done) {
+        while (!done()) {
+            std::unique_lock lock(m_wakeMutex);
+            m_woken.wait(lock, [this] { return m_wakes > 0; });
+            m_wakes = 0;
+            lock.unlock();
+            m_queue.runPending();
+        }
+    }
+
+    void open(bool subfolders) {
+        m_list.OnInitDialog({utf16_from_utf8(m_folder)}, subfolders);
+        pumpUntil([this] { return !m_list.isReading(); });
+    }
+
+    void convert() {
+        m_list.OnConvert();
+        pumpUntil([this] { return !m_list.isRunning(); });
+    }
+
+    const BatchRow& row(const std::string& name) {
+        for (const BatchRow& r : m_view.rows)
+            if (u8(r.name) == name)
+                return r;
+        ADD_FAILURE() << "no row " << name;
+        static const BatchRow none;
+        return none;
+    }
+
+    std::string output(const std::string& relative) {
+        const auto slash = relative.rfind('/');
+        return m_folder + "/" + relative.substr(0, slash == std::string::npos ? 0 : slash + 1) +
+               "[Mirelo]" + relative.substr(slash == std::string::npos ? 0 : slash + 1);
+    }
+
+    std::string m_folder;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_woken;
+    int m_wakes = 0;
+    WindowQueue m_queue{[this] {
+        std::lock_guard lock(m_wakeMutex);
+        ++m_wakes;
+        m_woken.notify_all();
+    }};
+    RecordingView m_view;
+    BatchList m_list{m_view, m_queue};
+};
+
+TEST_F(BatchListTest, ReadsEachFileAndConvertsWhatThePlayerCannotPlay) {
+    open(false);
+    EXPECT_EQ(m_view.title, u"Tessarin — 3 files");
+    EXPECT_EQ(m_view.rows.size(), 3u);
+    m_list.OnSubfoldersChanged(true);
+    pumpUntil([this] { return !m_list.isReading(); });
+    EXPECT_EQ(m_view.title, u"Tessarin — 5 files");
+    EXPECT_TRUE(m_view.convertEnabled);
+
+    struct Expected {
+        const char* name;
+        const char* audio;
+        RowAction action;
+        const char* codec;  // of the output; empty: none made
+    };
+    const Expected expected[] = {
+        {"ac3.mkv", "AC3 5.1", RowAction::Convert, "vorbis"},
+        {"aac.mp4", "AAC stereo", RowAction::Skip, ""},
+        {"noise.mkv", "", RowAction::CannotRead, ""},
+        {"eac3.mp4", "E-AC3 stereo", RowAction::Convert, "aac"},
+        {"dts.mkv", "DTS 5.1 eng", RowAction::Convert, "vorbis"},
+    };
+    for (const Expected& e : expected) {
+        EXPECT_EQ(u8(row(e.name).audio), e.audio) << e.name;
+        EXPECT_EQ(row(e.name).action, e.action) << e.name;
+        EXPECT_EQ(u8(row(e.name).output), u8(row(e.name).folder) + "/[Mirelo]" + e.name);
+    }
+    EXPECT_EQ(u8(row("noise.mkv").status), "skipped");
+
+    convert();
+    EXPECT_EQ(m_view.questions, std::vector<std::u16string>{u"3 converted, 2 skipped, 0 failed"});
+    EXPECT_EQ(m_view.count, u"3 of 3");
+    EXPECT_FALSE(m_view.running);
+    for (const Expected& e : expected) {
+        const std::string input = u8(row(e.name).input);
+        const std::string made = u8(row(e.name).output);
+        if (*e.codec == '\0') {
+            EXPECT_FALSE(std::filesystem::exists(made)) << made;
+            continue;
+        }
+        EXPECT_EQ(u8(row(e.name).status), "done") << e.name;
+        const AudioInfo audio = probe_audio(made);
+        EXPECT_EQ(audio.codec, e.codec) << e.name;
+        EXPECT_EQ(audio.channels, 2) << e.name;
+        EXPECT_EQ(stream_md5(made, "v:0"), stream_md5(input, "v:0")) << e.name;
+    }
+}
+
+TEST_F(BatchListTest, ExistingOutputsAreAskedAboutOnceForTheWholeList) {
+    open(true);
+    convert();
+    const auto first_run = std::filesystem::last_write_time(output("ac3.mkv"));
+
+    // MP2 for every row now; the three outputs of the first run are in the way.
+    m_list.OnCodecChosen(4);
+    m_view.questions.clear();
+    m_view.answers = {kSkipThoseAnswer};
+    convert();
+    EXPECT_EQ(m_view.questions, (std::vector<std::u16string>{u"3 output files already exist.",
+                                                             u"0 converted, 5 skipped, 0 failed"}));
+    EXPECT_EQ(std::filesystem::last_write_time(output("ac3.mkv")), first_run);
+
+    m_view.questions.clear();
+    m_view.answers = {kOverwriteAnswer};
+    convert();
+    EXPECT_EQ(m_view.questions, (std::vector<std::u16string>{u"3 output files already exist.",
+                                                             u"3 converted, 2 skipped, 0 failed"}));
+    // MP4 has one object type for MPEG-1 audio of any layer: it reads back as mp3.
+    const std::pair<const char*, const char*> made[] = {
+        {"ac3.mkv", "mp2"}, {"sub/eac3.mp4", "mp3"}, {"sub/dts.mkv", "mp2"}};
+    for (const auto& [name, codec] : made) {
+        EXPECT_EQ(probe_audio(output(name)).codec, codec) << name;
+    }
+
+    // Cancel leaves everything as it was.
+    m_view.questions.clear();
+    m_view.answers = {2};
+    m_list.OnConvert();
+    EXPECT_EQ(m_view.questions, std::vector<std::u16string>{u"3 output files already exist."});
+    EXPECT_FALSE(m_list.isRunning());
+}
+
+TEST_F(BatchListTest, AnOutputThatIsTheInputIsRefusedForThatRowAlone) {
+    // The output's name leads back to the input itself.
+    std::filesystem::create_symlink("ac3.mkv", output("ac3.mkv"));
+    open(true);
+    convert();
+    EXPECT_EQ(u8(row("ac3.mkv").status), "failed: the output would be the input");
+    EXPECT_EQ(u8(row("dts.mkv").status), "done");
+    EXPECT_EQ(m_view.questions.back(), u"2 converted, 2 skipped, 1 failed");
+    EXPECT_EQ(probe_audio(m_folder + "/ac3.mkv").codec, "ac3");
+}
+
+TEST_F(BatchListTest, CancelStopsTheCurrentFileAndAsksWhetherToStopTheList) {
+    struct Case {
+        int answer;  // to "stop converting the list?": 0 yes, 1 no
+        const char* later;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {0, "skipped: the list was stopped", "0 converted, 4 skipped, 0 failed, 1 stopped"},
+        {1, "done", "2 converted, 2 skipped, 0 failed, 1 stopped"},
+    };
+    open(true);
+    for (const Case& c : cases) {
+        for (const char* made : {"ac3.mkv", "sub/eac3.mp4", "sub/dts.mkv"})
+            std::filesystem::remove(output(made));
+        m_view.questions.clear();
+        m_view.answers = {c.answer};
+        // Cancel as soon as the first file starts.
+        bool cancelled = false;
+        m_view.onRow = [&](int, const BatchRow& r) {
+            if (!cancelled && r.status == u"0 %") {
+                cancelled = true;
+                m_list.OnCancel();
+            }
+        };
+        convert();
+        m_view.onRow = nullptr;
+        EXPECT_EQ(u8(row("ac3.mkv").status), "stopped");
+        EXPECT_EQ(u8(row("dts.mkv").status), c.later);
+        EXPECT_EQ(u8(row("eac3.mp4").status), c.later);
+        ASSERT_EQ(m_view.questions.size(), 2u);
+        EXPECT_EQ(m_view.questions[0],
+                  u"The current file was stopped. Do you want to stop converting the list?");
+        EXPECT_EQ(u8(m_view.questions[1]), c.summary);
+    }
+    // Idle, Cancel closes the window.
+    m_list.OnCancel();
+    EXPECT_EQ(m_view.ended, 2);
+}
+
+}  // namespace
+}  // namespace tessarin
