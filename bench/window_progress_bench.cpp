@@ -22,6 +22,7 @@ namespace {
 class SilentPrompts : public tessarin::Prompts {
 public:
     int messageBox(std::u16string_view, tessarin::MessageBoxKind) override { return IDNO; }
+    void withdrawMessageBox(std::u16string_view) override {}
     std::optional<std::u16string> fileDialog(tessarin::FileDialogKind,
                                              std::u16string_view) override {
         return m_next;
