@@ -65,7 +65,8 @@ std::string make_temp_folder(const std::string& name) {
     return folder.string();
 }
 
-void make_clip(const std::string& path, const std::string& audio_codec, double seconds) {
+void make_clip(const std::string& path, const std::string& audio_codec, double seconds,
+               const std::vector<std::string>& extra) {
     std::vector<std::string> arguments = {TESSARIN_FFMPEG,
                                           "-v",
                                           "error",
@@ -94,6 +95,7 @@ void make_clip(const std::string& path, const std::string& audio_codec, double s
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".vob") == 0) {
         arguments.insert(arguments.end(), {"-c:v", "mpeg2video", "-f", "vob"});
     }
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
     arguments.push_back(path);
     const ProgramResult result = run_program(arguments);
     ASSERT_EQ(result.exit_code, 0) << "could not make " << path;

@@ -19,7 +19,9 @@ std::string make_temp_folder(const std::string& name);
 
 // A short clip from FFmpeg's own generators: H.264 video and AC3 5.1 audio,
 // or the given audio codec.
-void make_clip(const std::string& path, const std::string& audio_codec = "ac3", double seconds = 3);
+// extra: further output options, after the defaults (they win).
+void make_clip(const std::string& path, const std::string& audio_codec = "ac3", double seconds = 3,
+               const std::vector<std::string>& extra = {});
 
 // The MD5 of one stream's packets, to compare copied streams bit for bit.
 std::string stream_md5(const std::string& path, const std::string& stream);

@@ -78,34 +78,8 @@ protected:
         make_clip(m_folder + "/aac.mp4", "aac");
         make_clip(m_folder + "/sub/eac3.mp4", "eac3");
         // DTS with a language tag; FFmpeg's encoder is marked experimental.
-        const ProgramResult dts = run_program({TESSARIN_FFMPEG,
-                                               "-v",
-                                               "error",
-                                               "-y",
-                                               "-f",
-                                               "lavfi",
-                                               "-i",
-                                               "testsrc2=size=64x48:rate=10",
-                                               "-f",
-                                               "lavfi",
-                                               "-i",
-                                               "sine=sample_rate=48000",
-                                               "-t",
-                                               "3",
-                                               "-c:v",
-                                               "libx264",
-                                               "-preset",
-                                               "ultrafast",
-                                               "-c:a",
-                                               "dca",
-                                               "-strict",
-                                               "-2",
-                                               "-ac",
-                                               "6",
-                                               "-metadata:s:a:0",
-                                               "language=eng",
-                                               m_folder + "/sub/dts.mkv"});
-        ASSERT_EQ(dts.exit_code, 0);
+        make_clip(m_folder + "/sub/dts.mkv", "dca", 3,
+                  {"-strict", "-2", "-ac", "6", "-metadata:s:a:0", "language=eng"});
         std::mt19937 random(19);
         std::ofstream noise(m_folder + "/noise.mkv", std::ios::binary);
         for (int i = 0; i < 65536; ++i)
