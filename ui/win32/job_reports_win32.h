@@ -69,6 +69,9 @@ public:
     }
     void showInFolder(std::u16string_view path) override { m_prompts.showInFolder(path); }
     void runAboutBox() override { m_prompts.runAboutBox(); }
+    void withdrawMessageBox(std::u16string_view text) override {
+        m_prompts.withdrawMessageBox(text);
+    }
 
 private:
     Prompts& m_prompts;

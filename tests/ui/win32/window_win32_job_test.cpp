@@ -252,7 +252,7 @@ TEST_F(Win32WindowJobTest, TheEndOfARunShowsTheOutputItWrote) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, kCompletion);
     EXPECT_EQ(prompts.shownInFolder, std::vector<std::u16string>{output});
-    const std::string audio = audio_description(output);
+    const std::string audio = stream_description(output, "Audio: ");
     EXPECT_EQ(audio.rfind("Audio: vorbis", 0), 0u) << audio;
     const std::u16string other = m_folder + u"\\[Mirelo]my clip.mkv";
     EXPECT_EQ(GetFileAttributesW(reinterpret_cast<const wchar_t*>(other.c_str())),
