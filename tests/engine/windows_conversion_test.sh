@@ -54,7 +54,7 @@ if [ -z "$debian_version" ] || ! head -n 1 "$work/version.txt" | grep -q "^ffmpe
     echo "-version: want Debian's ffmpeg ${debian_version:-5.1.x-<revision>}, got:"; head -n 3 "$work/version.txt"
     failures=$((failures + 1))
 elif [ -z "$configuration" ] || echo "$configuration" | grep -q -e '--enable-gpl' -e '--enable-nonfree' -e '=/' -e ' /'; then
-    echo "-version: a GPL, non-free or machine-specific configuration: $configuration"
+    echo "-version: a GPL or non-free part, or an absolute path, in the configuration: $configuration"
     failures=$((failures + 1))
 else
     echo "-version: ffmpeg $debian_version, LGPL configuration"

@@ -190,17 +190,16 @@ TEST_F(WindowJobTest, EscapeFromTheFocusDuringARunAsksTheCloseQuestion) {
     const std::string clip = m_folder + "/clip.mkv";
     make_clip(clip, "ac3", 2);
     HeldClip held(m_folder + "/held.mkv", clip);
-    m_window.show();
-    m_window.activateWindow();
-    pumpUntil([this] { return QApplication::activeWindow() == &m_window; });
     chooseInput(utf16_from_utf8(m_folder + "/held.mkv"));
     auto* transcode = static_cast<QPushButton*>(m_window.widget(IDC_TRANSCODE));
     transcode->setFocus();
     transcode->click();
     pumpUntil([this] { return dlg().isBusy() && !enabled(IDC_TRANSCODE); });
 
-    QWidget* focus = QApplication::focusWidget();
+    // The window's focus widget, where a key goes once the window is active.
+    QWidget* focus = m_window.focusWidget();
     ASSERT_NE(focus, nullptr);
+    EXPECT_NE(focus, transcode);
     prompts.answers = {IDNO};
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(focus, &escape);
@@ -211,7 +210,6 @@ TEST_F(WindowJobTest, EscapeFromTheFocusDuringARunAsksTheCloseQuestion) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(m_window.widget(IDC_INPUT_VIDEO), &enter);
     EXPECT_EQ(m_window.result(), IDCANCEL);
-    m_window.hide();
 }
 
 // Another input chosen while a run goes on is for the next run; the end of
