@@ -374,9 +374,12 @@ protected:
         m_window->logic().OnTranscode();
     }
     // Runs the fake with these steps to the end; the final question gets No.
+    // The fake describes its input first, and the output check then hears the
+    // same description of the output.
     void runFake(const std::string& steps) {
         set_transcoder_path(program_folder() + u"\\fake_transcoder.exe");
-        SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS", steps.c_str());
+        SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS",
+                                ("out|Input #0, matroska, from 'in.mkv':\\n|" + steps).c_str());
         startRun();
         pumpUntil([this] { return finished(); });
     }
@@ -609,16 +612,18 @@ TEST_F(Win32WindowModalLoopTest, TheEndOfTheRunWithdrawsThePendingExitQuestion) 
     {
         ThreadTicker ticker([&] {
             HWND exit = shown_dialog(dialog(), kExitQuestion);
-            if (HWND done = shown_dialog(dialog(), u"Transcoding complete!")) {
+            if (HWND done = shown_dialog(dialog(), u"An error occurs while transcoding")) {
                 exitShownOverCompletion = exitShownOverCompletion || exit != nullptr;
                 ++completions;
-                SendMessageW(done, WM_COMMAND, IDNO, 0);
+                SendMessageW(done, WM_COMMAND, IDOK, 0);
             } else if (exit != nullptr && completions > 0) {
                 exitLeftOver = true;
                 SendMessageW(exit, WM_COMMAND, IDNO, 0);
             } else if (exit != nullptr && !std::exchange(ended, true)) {
+                // A failure: an exit 0 would have the output checked, by a
+                // fake that hangs again.
                 HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
-                TerminateProcess(process, 0);
+                TerminateProcess(process, 7);
                 CloseHandle(process);
             }
         });
