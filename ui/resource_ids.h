@@ -9,6 +9,8 @@
 #define IDD_ABOUT 100
 #define IDS_ABOUT_COMMAND 101
 #define IDD_MAIN 102
+#define IDD_BATCH 103
+#define IDD_BATCH_QUESTION 104
 #define IDI_MAIN 128
 #define IDM_ABOUT 0x0010
 
@@ -23,6 +25,18 @@
 #define IDC_CODEC_NOTE 1009
 #define IDC_FPS_TEXT 1010
 #define IDC_TIME_LEFT 1011
+
+#define IDC_BATCH_LIST 1100
+#define IDC_BATCH_CODEC 1101
+#define IDC_BATCH_SUBFOLDERS 1102
+#define IDC_BATCH_NOTE 1103
+#define IDC_BATCH_PROGRESS 1104
+#define IDC_BATCH_COUNT 1105
+#define IDC_BATCH_CONVERT 1106
+#define IDC_QUESTION_ICON 1110
+#define IDC_QUESTION_TEXT 1111
+/* The question's buttons, left to right: the first and two after it. */
+#define IDC_QUESTION_BUTTON 1112
 
 #ifndef IDOK
 #define IDOK 1

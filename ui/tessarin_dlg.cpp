@@ -83,11 +83,12 @@ void CTessarinDlg::OnSysCommand(unsigned id, std::intptr_t) {
 }
 
 void CTessarinDlg::OnBrowseInput() {
-    const auto chosen = m_prompts.fileDialog(FileDialogKind::Open, kInputFilter);
-    if (!chosen) {
-        return;
+    const std::vector<std::u16string> chosen = m_prompts.openFilesDialog(kInputFilter);
+    if (chosen.size() > 1) {
+        m_frame.openList(chosen);
+    } else if (!chosen.empty()) {
+        ChooseInput(chosen.front());
     }
-    ChooseInput(*chosen);
 }
 
 void CTessarinDlg::ChooseInput(const std::u16string& path) {

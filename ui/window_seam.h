@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tessarin {
 
@@ -51,6 +52,8 @@ public:
     // filter uses the pipe notation "Description|*.a; *.b||"; nothing when cancelled.
     virtual std::optional<std::u16string> fileDialog(FileDialogKind kind,
                                                      std::u16string_view filter) = 0;
+    // Open, with several files allowed; empty when cancelled.
+    virtual std::vector<std::u16string> openFilesDialog(std::u16string_view filter) = 0;
     virtual void showInFolder(std::u16string_view path) = 0;
     virtual void runAboutBox() = 0;
 };
@@ -63,6 +66,8 @@ public:
     virtual Control* control(int id) = 0;
     // Ends the modal run with result.
     virtual void endDialog(int result) = 0;
+    // Opens the list window on several files or folders, modally.
+    virtual void openList(const std::vector<std::u16string>& paths) = 0;
 };
 
 }  // namespace tessarin

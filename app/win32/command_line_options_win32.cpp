@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "given_file_win32.h"
 #include "path_helpers.h"
 
 namespace tessarin {
@@ -15,8 +16,10 @@ namespace {
 
 std::u16string usage(const std::u16string& program) {
     return u"Usage: " + program +
-           u" [options] [FILE]\n\n"
-           u"Starts Tessarin with FILE, if given, chosen as the input video.\n\n"
+           u" [options] [FILE...]\n\n"
+           u"Starts Tessarin with FILE, if given, chosen as the input video.\n"
+           u"Several files, or a folder, open the list window, which converts\n"
+           u"those that need it one after another.\n\n"
            u"Options:\n"
            u"/?, --help    show this help\n"
            u"--version    show the version";
@@ -71,11 +74,10 @@ CommandLineOptions parse_command_line_options(const wchar_t* commandLine) {
             return stop(2, u"Unknown option '" + argument + u"'.\n\n" + usage(program));
         }
     }
-    if (files.size() > 1) {
-        return stop(2, u"One file at most.\n\n" + usage(program));
-    }
     CommandLineOptions result;
-    if (!files.empty()) {
+    if (files.size() > 1 || (files.size() == 1 && names_a_folder(files.front()))) {
+        result.list = absolute_paths(files);
+    } else if (!files.empty()) {
         result.file = files.front();
     }
     return result;

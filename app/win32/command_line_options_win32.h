@@ -3,16 +3,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessarin {
 
 // What Tessarin's own command line asks for: start, perhaps with a file to
-// open, or show a message and end with a status, without the window.
+// open or a list of files and folders for the list window, or show a message
+// and end with a status, without the window.
 struct CommandLineOptions {
     bool start = true;
     int exitStatus = 0;
     std::u16string message;
     std::optional<std::u16string> file;
+    std::vector<std::u16string> list;
 };
 
 // commandLine: the whole line, as GetCommandLineW gives it, the program's

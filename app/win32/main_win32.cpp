@@ -6,7 +6,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "batch_window_win32.h"
 #include "command_line_options_win32.h"
 #include "launch_failure_route.h"
 #include "main_window_win32.h"
@@ -33,7 +35,8 @@ int show_command_line_message(const CommandLineOptions& options) {
 
 class Win32StartUp : public StartUpPlatform {
 public:
-    explicit Win32StartUp(std::optional<std::u16string> file) : m_file(std::move(file)) {}
+    Win32StartUp(std::optional<std::u16string> file, std::vector<std::u16string> list)
+        : m_file(std::move(file)), m_list(std::move(list)) {}
 
     std::u16string executablePath() override { return executable_path(); }
 
@@ -49,6 +52,9 @@ public:
         classes.dwSize = sizeof classes;
         classes.dwICC = ICC_WIN95_CLASSES;
         InitCommonControlsEx(&classes);
+        if (!m_list.empty()) {
+            return runListWindow();
+        }
         MainWindowWin32 window;
         if (m_file) {
             window.openWhenShown(*m_file);
@@ -60,7 +66,16 @@ public:
     }
 
 private:
+    int runListWindow() {
+        BatchWindowWin32 window;
+        LaunchFailureWindow launchFailures(window.queue(), [&window](std::u16string_view message) {
+            window.ask(message, {u"OK"});
+        });
+        return static_cast<int>(window.DoModal(m_list));
+    }
+
     std::optional<std::u16string> m_file;
+    std::vector<std::u16string> m_list;
 };
 
 }  // namespace
@@ -73,7 +88,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return tessarin::show_command_line_message(options);
     }
     tessarin::route_launch_failures(tessarin::show_launch_failure_without_window);
-    tessarin::Win32StartUp platform(options.file);
+    tessarin::Win32StartUp platform(options.file, options.list);
     tessarin::CTessarinApp app;
     app.InitInstance(platform);
     return 0;

@@ -47,10 +47,9 @@ TEST(Win32CommandLine, HelpVersionAndFaultsEndWithAMessageAndAStatus) {
         int status;
         std::u16string message_start;
     } cases[] = {
-        {u"/?", 0, u"Usage: tessarin.exe [options] [FILE]"},
-        {u"--help", 0, u"Usage: tessarin.exe [options] [FILE]"},
+        {u"/?", 0, u"Usage: tessarin.exe [options] [FILE...]"},
+        {u"--help", 0, u"Usage: tessarin.exe [options] [FILE...]"},
         {u"--version", 0, u"Tessarin 1.2.0.1"},
-        {u"a.mkv b.mkv", 2, u"One file at most.\n\nUsage: tessarin.exe [options] [FILE]"},
         {u"--bogus a.mkv", 2, u"Unknown option '--bogus'.\n\nUsage: tessarin.exe"},
         {u"/S", 2, u"Unknown option '/S'.\n\nUsage: tessarin.exe"},
     };
@@ -60,6 +59,25 @@ TEST(Win32CommandLine, HelpVersionAndFaultsEndWithAMessageAndAStatus) {
         EXPECT_FALSE(options.start);
         EXPECT_EQ(options.exitStatus, c.status);
         EXPECT_EQ(options.message.substr(0, c.message_start.size()), c.message_start);
+    }
+}
+
+// Several names, or one folder, are the list window's, each made absolute.
+TEST(Win32CommandLine, SeveralFilesOrAFolderAreAList) {
+    const struct {
+        std::u16string arguments;
+        std::vector<std::u16string> list;
+    } cases[] = {
+        {u"Z:\\a.mkv \"Z:\\b c.mp4\"", {u"Z:\\a.mkv", u"Z:\\b c.mp4"}},
+        {u"C:\\windows", {u"C:\\windows"}},
+        {u"C:\\windows\\..\\windows Z:\\gone.mkv", {u"C:\\windows", u"Z:\\gone.mkv"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
+        const CommandLineOptions options = parse(std::u16string(kProgram) + u" " + c.arguments);
+        EXPECT_TRUE(options.start);
+        EXPECT_FALSE(options.file.has_value());
+        EXPECT_EQ(options.list, c.list);
     }
 }
 

@@ -20,8 +20,9 @@ public:
         MessageBoxKind kind;
     };
 
-    std::deque<int> answers;                          // for Yes/No boxes; IDNO when empty
-    std::deque<std::optional<std::u16string>> files;  // nothing: cancelled
+    std::deque<int> answers;                            // for Yes/No boxes; IDNO when empty
+    std::deque<std::optional<std::u16string>> files;    // nothing: cancelled
+    std::deque<std::vector<std::u16string>> fileLists;  // Open's several; before files
     std::vector<Message> messages;
     std::vector<std::u16string> filters;
     std::vector<std::u16string> shownInFolder;
@@ -50,6 +51,16 @@ public:
         auto file = files.front();
         files.pop_front();
         return file;
+    }
+    std::vector<std::u16string> openFilesDialog(std::u16string_view filter) override {
+        if (fileLists.empty()) {
+            auto file = fileDialog(FileDialogKind::Open, filter);
+            return file ? std::vector<std::u16string>{*file} : std::vector<std::u16string>{};
+        }
+        filters.emplace_back(filter);
+        auto list = fileLists.front();
+        fileLists.pop_front();
+        return list;
     }
     void showInFolder(std::u16string_view path) override { shownInFolder.emplace_back(path); }
     void runAboutBox() override { ++aboutBoxes; }

@@ -223,6 +223,14 @@ void MainWindowQt::reject() {
     m_dlg->OnCancel();
 }
 
+void MainWindowQt::openList(const std::vector<std::u16string>& paths) {
+    QStringList list;
+    for (const std::u16string& path : paths) {
+        list.append(to_qstring(path));
+    }
+    m_openList(list);
+}
+
 void MainWindowQt::dragEnterEvent(QDragEnterEvent* event) {
     if (dropped_file(event->mimeData()) || dropped_list(event->mimeData())) {
         event->acceptProposedAction();

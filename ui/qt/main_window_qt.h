@@ -30,12 +30,13 @@ public:
 
     Control* control(int id) override;
     void endDialog(int result) override;
+    void openList(const std::vector<std::u16string>& paths) override;
 
     CTessarinDlg& logic() { return *m_dlg; }
     Prompts& prompts() { return *m_prompts; }
     WindowQueue& queue() { return m_queue; }
     QWidget* widget(int id) const;
-    // What a dropped list opens; by default the list window, modally.
+    // What a dropped or chosen list opens; by default the list window, modally.
     void setListOpener(std::function<void(const QStringList&)> opener) {
         m_openList = std::move(opener);
     }

@@ -50,8 +50,8 @@ void QtPrompts::withdrawMessageBox(std::u16string_view text) {
     }
 }
 
-std::optional<std::u16string> QtPrompts::fileDialog(FileDialogKind kind,
-                                                    std::u16string_view filter) {
+QStringList QtPrompts::runFileDialog(FileDialogKind kind, std::u16string_view filter,
+                                     bool several) {
     // The desktop's own chooser shows no title unless it is given one.
     const QString title =
         kind == FileDialogKind::Open ? QStringLiteral("Open") : QStringLiteral("Save As");
@@ -59,15 +59,32 @@ std::optional<std::u16string> QtPrompts::fileDialog(FileDialogKind kind,
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (kind == FileDialogKind::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.selectedFiles();
+}
+
+std::optional<std::u16string> QtPrompts::fileDialog(FileDialogKind kind,
+                                                    std::u16string_view filter) {
+    const QStringList chosen = runFileDialog(kind, filter, false);
+    if (chosen.isEmpty()) {
         return std::nullopt;
     }
-    return from_qstring(dialog.selectedFiles().constFirst());
+    return from_qstring(chosen.constFirst());
+}
+
+std::vector<std::u16string> QtPrompts::openFilesDialog(std::u16string_view filter) {
+    std::vector<std::u16string> files;
+    for (const QString& file : runFileDialog(FileDialogKind::Open, filter, true)) {
+        files.push_back(from_qstring(file));
+    }
+    return files;
 }
 
 void QtPrompts::showInFolder(std::u16string_view path) {

@@ -15,10 +15,14 @@ public:
     void withdrawMessageBox(std::u16string_view text) override;
     std::optional<std::u16string> fileDialog(FileDialogKind kind,
                                              std::u16string_view filter) override;
+    std::vector<std::u16string> openFilesDialog(std::u16string_view filter) override;
     void showInFolder(std::u16string_view path) override;
     void runAboutBox() override;
 
 private:
+    // The chosen names; empty when cancelled.
+    QStringList runFileDialog(FileDialogKind kind, std::u16string_view filter, bool several);
+
     QWidget* m_owner;
 };
 

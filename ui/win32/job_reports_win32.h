@@ -67,6 +67,9 @@ public:
                                              std::u16string_view filter) override {
         return m_prompts.fileDialog(kind, filter);
     }
+    std::vector<std::u16string> openFilesDialog(std::u16string_view filter) override {
+        return m_prompts.openFilesDialog(filter);
+    }
     void showInFolder(std::u16string_view path) override { m_prompts.showInFolder(path); }
     void runAboutBox() override { m_prompts.runAboutBox(); }
     void withdrawMessageBox(std::u16string_view text) override {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "batch_window_win32.h"
 #include "controls_win32.h"
 #include "dpi_win32.h"
 #include "given_file_win32.h"
@@ -52,6 +53,10 @@ MainWindowWin32::MainWindowWin32(Prompts* prompts, TaskbarButton* taskbar)
           }
       }) {
     m_dlg = std::make_unique<CTessarinDlg>(*this, m_reportedPrompts, m_queue);
+    m_openList = [this](const std::vector<std::u16string>& paths) {
+        BatchWindowWin32 list;
+        list.DoModal(paths, m_window);
+    };
     m_dlg->setMessageObserver([this](unsigned message) {
         m_reports.onMessage(message);
         if (m_messageObserver) {
@@ -100,6 +105,10 @@ void MainWindowWin32::Destroy() {
 Control* MainWindowWin32::control(int id) {
     const auto found = m_controls.find(id);
     return found == m_controls.end() ? nullptr : found->second.get();
+}
+
+void MainWindowWin32::openList(const std::vector<std::u16string>& paths) {
+    m_openList(paths);
 }
 
 void MainWindowWin32::endDialog(int result) {
@@ -191,6 +200,11 @@ INT_PTR MainWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM
                 open_given_file(*m_dlg, m_reportedPrompts, *std::exchange(m_givenFile, {}));
             }
             return TRUE;
+        case kOpenListMessage:
+            if (!m_droppedList.empty()) {
+                openList(std::exchange(m_droppedList, {}));
+            }
+            return TRUE;
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return TRUE;
@@ -262,12 +276,17 @@ bool MainWindowWin32::OnCommand(WPARAM wParam) {
     }
 }
 
-// Several files, a folder or a name that is gone: refused, nothing changes.
+// One file is chosen as the input; several, or a folder, open the list. A
+// name that is gone is refused and nothing changes.
 void MainWindowWin32::OnDropFiles(HDROP drop) {
     const auto file = dropped_file(drop);
+    auto list = dropped_list(drop);
     DragFinish(drop);
     if (file) {
         m_dlg->ChooseInput(*file);
+    } else if (list && m_droppedList.empty()) {
+        m_droppedList = std::move(*list);
+        PostMessageW(m_window, kOpenListMessage, 0, 0);
     }
 }
 

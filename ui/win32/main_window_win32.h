@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "job_reports_win32.h"
 #include "prompts_win32.h"
@@ -31,6 +32,8 @@ public:
     static constexpr UINT kWakeMessage = WM_APP + 1;
     // Posted once the dialog is up, to open the file given at start.
     static constexpr UINT kOpenGivenFileMessage = WM_APP + 2;
+    // Posted by a drop of several files, to open the list once the drop has returned.
+    static constexpr UINT kOpenListMessage = WM_APP + 3;
 
     // prompts: nullptr for the system's boxes and dialogs; taskbar: nullptr
     // for the shell's taskbar button.
@@ -49,9 +52,14 @@ public:
 
     Control* control(int id) override;
     void endDialog(int result) override;
+    void openList(const std::vector<std::u16string>& paths) override;
 
     // The file from the command line, opened as soon as the window is shown.
     void openWhenShown(std::u16string path) { m_givenFile = std::move(path); }
+    // What a dropped or chosen list opens; by default the list window, modally.
+    void setListOpener(std::function<void(const std::vector<std::u16string>&)> opener) {
+        m_openList = std::move(opener);
+    }
     // Sees every message of the window logic, after the taskbar's reports.
     void setMessageObserver(std::function<void(unsigned)> observer) {
         m_messageObserver = std::move(observer);
@@ -84,6 +92,8 @@ private:
     int m_result = 0;
     std::map<int, std::unique_ptr<Control>> m_controls;
     std::optional<std::u16string> m_givenFile;
+    std::vector<std::u16string> m_droppedList;
+    std::function<void(const std::vector<std::u16string>&)> m_openList;
     std::function<void(unsigned)> m_messageObserver;
     JobReportsWin32 m_reports;
     ReportedPrompts m_reportedPrompts;

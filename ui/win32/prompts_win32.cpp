@@ -1,6 +1,7 @@
 // Win32 front end: message boxes, common file dialogs and the About box.
 #include "prompts_win32.h"
 
+#include <cderr.h>
 #include <commdlg.h>
 
 #include <cwchar>
@@ -17,6 +18,8 @@ namespace tessarin {
 namespace {
 
 constexpr DWORD kFileNameCapacity = 8192;
+// Room for a few thousand names chosen at once.
+constexpr DWORD kFileListCapacity = 1 << 18;
 // The static control that holds a message box's text.
 constexpr int kMessageBoxTextId = 0xFFFF;
 
@@ -100,26 +103,68 @@ void Win32Prompts::withdrawMessageBox(std::u16string_view text) {
     }
 }
 
-std::optional<std::u16string> Win32Prompts::fileDialog(FileDialogKind kind,
-                                                       std::u16string_view filter) {
+std::vector<std::u16string> chosen_files(const wchar_t* buffer) {
+    std::vector<std::u16string> parts;
+    for (const wchar_t* part = buffer; *part != L'\0'; part += wcslen(part) + 1) {
+        parts.push_back(from_wide(part, wcslen(part)));
+    }
+    if (parts.size() < 2) {
+        return parts;
+    }
+    std::u16string folder = parts.front();
+    if (folder.back() != u'\\') {
+        folder += u'\\';
+    }
+    std::vector<std::u16string> files;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        files.push_back(folder + parts[i]);
+    }
+    return files;
+}
+
+std::optional<std::wstring> Win32Prompts::runFileDialog(FileDialogKind kind,
+                                                        std::u16string_view filter, bool several) {
     const std::wstring filters = win32_filter(filter);
-    auto file = std::make_unique<wchar_t[]>(kFileNameCapacity);  // zero-filled
+    const DWORD capacity = several ? kFileListCapacity : kFileNameCapacity;
+    std::wstring file(capacity, L'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = m_owner;
     dialog.lpstrFilter = filters.c_str();
     dialog.nFilterIndex = 1;
-    dialog.lpstrFile = file.get();
-    dialog.nMaxFile = kFileNameCapacity;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = capacity;
     // Without OFN_NOCHANGEDIR the chosen folder becomes the current one and stays in use.
     dialog.Flags =
         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+    if (several) {
+        dialog.Flags |= OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST;
+    }
     const BOOL chosen =
         kind == FileDialogKind::Open ? GetOpenFileNameW(&dialog) : GetSaveFileNameW(&dialog);
     if (!chosen) {
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
+            show_message_box(
+                m_owner, u"Too many files were chosen at once. Please drop their folder instead.",
+                MessageBoxKind::Ok);
+        }
         return std::nullopt;
     }
-    return from_wide(file.get(), wcslen(file.get()));
+    return file;
+}
+
+std::optional<std::u16string> Win32Prompts::fileDialog(FileDialogKind kind,
+                                                       std::u16string_view filter) {
+    const auto chosen = runFileDialog(kind, filter, false);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return from_wide(chosen->c_str(), wcslen(chosen->c_str()));
+}
+
+std::vector<std::u16string> Win32Prompts::openFilesDialog(std::u16string_view filter) {
+    const auto chosen = runFileDialog(FileDialogKind::Open, filter, true);
+    return chosen ? chosen_files(chosen->c_str()) : std::vector<std::u16string>{};
 }
 
 void Win32Prompts::showInFolder(std::u16string_view path) {

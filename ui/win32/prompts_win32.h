@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "window_seam.h"
 
@@ -20,6 +21,10 @@ int show_message_box(HWND owner, std::u16string_view text, MessageBoxKind kind);
 // "Description|*.a; *.b||" as the NUL-separated list of OPENFILENAME.
 std::wstring win32_filter(std::u16string_view pipe_filter);
 
+// The names an Open dialog with several files allowed hands back: one full
+// path, or the folder and then each name in it, NUL-separated.
+std::vector<std::u16string> chosen_files(const wchar_t* buffer);
+
 // The system's message boxes, common file dialogs, shell and the About box.
 class Win32Prompts : public Prompts {
 public:
@@ -30,10 +35,15 @@ public:
     void withdrawMessageBox(std::u16string_view text) override;
     std::optional<std::u16string> fileDialog(FileDialogKind kind,
                                              std::u16string_view filter) override;
+    std::vector<std::u16string> openFilesDialog(std::u16string_view filter) override;
     void showInFolder(std::u16string_view path) override;
     void runAboutBox() override;
 
 private:
+    // The names chosen, NUL-separated as the dialog leaves them; nothing when cancelled.
+    std::optional<std::wstring> runFileDialog(FileDialogKind kind, std::u16string_view filter,
+                                              bool several);
+
     HWND m_owner;
 };
 

@@ -29,6 +29,7 @@ public:
     std::optional<std::u16string> fileDialog(FileDialogKind, std::u16string_view) override {
         return std::nullopt;
     }
+    std::vector<std::u16string> openFilesDialog(std::u16string_view) override { return {}; }
     void showInFolder(std::u16string_view) override {}
     void runAboutBox() override {}
 };

@@ -90,7 +90,7 @@ TEST_F(GivenFileTest, OtherDropsAreRefusedAndChangeNothing) {
     EXPECT_FALSE(dropped_file(&text_only));
 }
 
-TEST_F(GivenFileTest, SeveralFilesOrAFolderDroppedOpenTheListAndLeaveTheWindowAlone) {
+TEST_F(GivenFileTest, SeveralFilesOrAFolderDroppedOrChosenOpenTheListAndLeaveTheWindowAlone) {
     ASSERT_TRUE(drop({file(path("second.mkv"))}));
     std::vector<QStringList> opened;
     m_window.setListOpener([&](const QStringList& paths) { opened.push_back(paths); });
@@ -114,6 +114,14 @@ TEST_F(GivenFileTest, SeveralFilesOrAFolderDroppedOpenTheListAndLeaveTheWindowAl
     }
     // One missing path spoils the list.
     EXPECT_FALSE(drop({file(path("movie.VOB")), file(path("gone.mkv"))}));
+
+    // Several files chosen in Browse for input go the same way.
+    opened.clear();
+    prompts.fileLists.push_back(
+        {utf16_from_utf8(path("movie.VOB")), utf16_from_utf8(path("second.mkv"))});
+    m_window.logic().OnBrowseInput();
+    EXPECT_EQ(opened, (std::vector<QStringList>{{movie, second}}));
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), utf16_from_utf8(path("second.mkv")));
 }
 
 TEST_F(GivenFileTest, ADropDuringARunChangesThePathsAsBrowseWould) {

@@ -203,19 +203,40 @@ main=$(x_window Tessarin || true)
 [ -z "$main" ] || xdotool windowactivate --sync "$main" key Escape
 wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
 
-# Too many files or an unknown option: the usage in a box, no window, status 2.
-for case in "One file at most.|a.mkv|b.mkv" "Unknown option '--bogus'.|--bogus"; do
-    IFS="|" read -r -a fields <<<"$case"
-    wine_run "$build_dir/tessarin.exe" "${fields[@]:1}" &
-    program_pid=$!
-    check "${fields[1]}: the usage" wait_for_line \
-        "child|Static|[0-9-]*|1|1|$(grep_quoted "${fields[0]}")~~Usage: tessarin.exe \[options\] \[FILE\].*"
-    check "${fields[1]}: no main window" bash -c "! grep -qx 'window|#32770|Tessarin' '$work/windows'"
-    box=$(x_window tessarin || true)
-    [ -z "$box" ] || xdotool windowactivate --sync "$box" key Return
-    wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
-    check "${fields[1]}: status 2 (status $exit_status)" test "$exit_status" = 2
-done
+# An unknown option: the usage in a box, no window, status 2.
+wine_run "$build_dir/tessarin.exe" --bogus &
+program_pid=$!
+check "--bogus: the usage" wait_for_line \
+    "child|Static|[0-9-]*|1|1|Unknown option '--bogus'.~~Usage: tessarin.exe \[options\] \[FILE...\].*"
+check "--bogus: no main window" bash -c "! grep -qx 'window|#32770|Tessarin' '$work/windows'"
+box=$(x_window tessarin || true)
+[ -z "$box" ] || xdotool windowactivate --sync "$box" key Return
+wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+check "--bogus: status 2 (status $exit_status)" test "$exit_status" = 2
+
+# Several files: the list window, read, converted by keyboard, one summary.
+mkdir -p "$work/list"
+cp "$build_dir/test-clips/clip.mkv" "$work/list/movie one.mkv"
+cp "$build_dir/test-clips/clip-aac.mp4" "$work/list/plays.mp4"
+wine_run "$build_dir/tessarin.exe" "$(windows_path "$work/list/movie one.mkv")" \
+    "$(windows_path "$work/list/plays.mp4")" &
+program_pid=$!
+check "two files open the list window" wait_for_line 'window|#32770|Tessarin — 2 files'
+check "no main window beside it" bash -c "! grep -qx 'window|#32770|Tessarin' '$work/windows'"
+check "Convert is on once both are read" wait_for_line 'child|Button|1106|1|1|&Convert'
+list=$(x_window "Tessarin — 2 files" || true)
+[ -z "$list" ] || import -window "$list" "$shots/win32-list-window.png"
+[ -z "$list" ] || xdotool windowactivate --sync "$list" key alt+c
+check "one summary" wait_for_line 'child|Static|1111|1|1|1 converted, 1 skipped, 0 failed'
+box=$(x_window tessarin || true)
+[ -z "$box" ] || import -window "$box" "$shots/win32-list-summary.png"
+[ -z "$box" ] || xdotool windowactivate --sync "$box" key Escape
+list=$(x_window "Tessarin — 2 files" || true)
+[ -z "$list" ] || xdotool windowactivate --sync "$list" key Escape
+wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
+check "the list window ends with status 0 (status $exit_status)" test "$exit_status" = 0
+check "the AC3 movie was converted" test -s "$work/list/[Mirelo]movie one.mkv"
+check "the AAC one was skipped" test ! -e "$work/list/[Mirelo]plays.mp4"
 
 # 6. At 150 % (144 DPI): the window grows with the scale; the layout test
 # (window_win32_144dpi) holds its controls apart and its texts whole.

@@ -12,6 +12,7 @@
 
 #include "codec_table.h"
 #include "transcoder_path.h"
+#include "win32_clips.h"
 #include "window_win32_fixture.h"
 
 namespace tessarin::testing {
@@ -21,82 +22,6 @@ constexpr char16_t kCompletion[] =
     u"Transcoding complete!\nPlease transfer the output video to Mirelo's Documents by "
     u"iTunes.\nDo you want to show the output video?";
 constexpr char16_t kExitQuestion[] = u"Transcoding is in progress. Do you want to exit?";
-
-std::u16string program_folder() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::u16string folder = from_wide(path, length);
-    return folder.substr(0, folder.find_last_of(u'\\'));
-}
-
-std::u16string ffmpeg_path() {
-    return program_folder() + u"\\bin\\ffmpeg.exe";
-}
-
-std::string narrow(const std::u16string& text) {
-    std::string result;
-    for (const char16_t c : text)
-        result += c < 0x80 ? static_cast<char>(c) : '?';
-    return result;
-}
-
-// Runs a command line to its end; its standard output and error, joined.
-std::string run(const std::u16string& command_line, DWORD* exit_code = nullptr) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE read_end = nullptr;
-    HANDLE write_end = nullptr;
-    CreatePipe(&read_end, &write_end, &inherit, 0);
-    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = write_end;
-    startup.hStdError = write_end;
-    PROCESS_INFORMATION process{};
-    std::wstring command(command_line.begin(), command_line.end());
-    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
-    CloseHandle(write_end);
-    std::string output;
-    char buffer[4096];
-    DWORD got = 0;
-    while (started && ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        output.append(buffer, got);
-    CloseHandle(read_end);
-    if (started) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        if (exit_code)
-            GetExitCodeProcess(process.hProcess, exit_code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    return output;
-}
-
-std::u16string quoted(const std::u16string& text) {
-    return u"\"" + text + u"\"";
-}
-
-// A short clip of H.264 (MPEG-2 in a VOB) and AC3 5.1, made by the Linux
-// ffmpeg at build time: the shipped ffmpeg.exe has neither generators nor
-// video encoders.
-void make_clip(const std::u16string& path) {
-    const std::u16string extension = path.substr(path.find_last_of(u'.'));
-    const std::u16string clip = program_folder() + u"\\test-clips\\clip" + extension;
-    ASSERT_TRUE(CopyFileW(reinterpret_cast<const wchar_t*>(clip.c_str()),
-                          reinterpret_cast<const wchar_t*>(path.c_str()), FALSE))
-        << narrow(clip);
-}
-
-// "Audio: vorbis, 48000 Hz, stereo, fltp" or "Video: h264 (Constrained
-// Baseline), ..." from FFmpeg's description of a file.
-std::string stream_description(const std::u16string& path, const char* kind) {
-    const std::string output = run(quoted(ffmpeg_path()) + u" -hide_banner -i " + quoted(path));
-    const std::size_t start = output.find(kind);
-    return start == std::string::npos ? output
-                                      : output.substr(start, output.find('\n', start) - start);
-}
 
 class Win32WindowJobTest : public Win32WindowTest {
 protected:

@@ -1,0 +1,310 @@
+// The list window on Win32 under Wine: the real ListView from its template,
+// the real ffmpeg.exe on clips made at build time.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "batch_window_win32.h"
+#include "prompts_win32.h"
+#include "question_box_win32.h"
+#include "transcoder_path.h"
+#include "win32_clips.h"
+#include "window_win32_fixture.h"
+
+namespace tessarin::testing {
+namespace {
+
+struct Asked {
+    std::u16string text;
+    std::vector<std::u16string> buttons;
+};
+
+class Win32ListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_folder = from_wide(temp, wcslen(temp)) + u"tessarin-list-win32-" +
+                   to_u16(std::string(test->name()) + "-" + std::to_string(GetCurrentProcessId()));
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(m_folder), ignored);
+        std::filesystem::create_directories(std::filesystem::path(m_folder + u"\\sub"));
+        set_transcoder_path(ffmpeg_path());
+    }
+    void TearDown() override {
+        m_window.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(m_folder), ignored);
+    }
+    static std::u16string to_u16(const std::string& text) {
+        return std::u16string(text.begin(), text.end());
+    }
+
+    void open(const std::vector<std::u16string>& paths) {
+        m_window = std::make_unique<BatchWindowWin32>(
+            &taskbar, [this](std::u16string_view text, const std::vector<std::u16string>& buttons) {
+                asked.push_back({std::u16string(text), buttons});
+                if (answers.empty())
+                    return static_cast<int>(buttons.size()) - 1;
+                const int answer = answers.front();
+                answers.erase(answers.begin());
+                return answer;
+            });
+        ASSERT_NE(m_window->Create(paths), nullptr);
+        ShowWindow(dialog(), SW_SHOW);
+        pumpUntil([this] { return !m_window->logic().isReading(); });
+    }
+
+    HWND dialog() const { return m_window->window(); }
+    HWND item(int id) const { return GetDlgItem(dialog(), id); }
+    HWND list() const { return item(IDC_BATCH_LIST); }
+    void click(int id) { SendMessageW(item(id), BM_CLICK, 0, 0); }
+    int rowOf(const std::u16string& name) const {
+        const int rows = ListView_GetItemCount(list());
+        for (int i = 0; i < rows; ++i)
+            if (cell(i, BatchWindowWin32::Name) == name)
+                return i;
+        return -1;
+    }
+    std::u16string cell(int row, int column) const {
+        wchar_t text[512] = {};
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = 512;
+        SendMessageW(list(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
+        return from_wide(text, wcslen(text));
+    }
+    // 0: no check box, 1: clear, 2: ticked.
+    int checkImage(int row) const {
+        return static_cast<int>(ListView_GetItemState(list(), row, LVIS_STATEIMAGEMASK) >> 12);
+    }
+
+    void pumpPending() {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessageW(dialog(), &message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+    }
+    void pumpUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                FAIL() << "timed out waiting for the list";
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            pumpPending();
+        }
+    }
+
+    std::u16string m_folder;
+    RecordingTaskbar taskbar;
+    std::vector<Asked> asked;
+    std::vector<int> answers;
+    std::unique_ptr<BatchWindowWin32> m_window;
+};
+
+// A folder with a subfolder: what needs converting is ticked and converted,
+// what already plays is not unless the user ticks it, and a file FFmpeg
+// cannot read has no check box at all.
+TEST_F(Win32ListTest, AFolderIsReadTickedAndConvertedAsTheUserLeavesIt) {
+    make_clip(m_folder + u"\\a.mkv");
+    make_clip(m_folder + u"\\sub\\b.mp4");
+    make_clip(m_folder + u"\\c.mp4", u"clip-aac.mp4");
+    std::ofstream(std::filesystem::path(m_folder + u"\\noise.mkv")) << "not a movie";
+    open({m_folder});
+    EXPECT_EQ(window_text(dialog()), u"Tessarin — 3 files");
+    click(IDC_BATCH_SUBFOLDERS);
+    pumpUntil([this] { return !m_window->logic().isReading(); });
+    EXPECT_EQ(window_text(dialog()), u"Tessarin — 4 files");
+    SendMessageW(dialog(), taskbar_button_created_message(), 0, 0);
+
+    const struct {
+        std::u16string name, audio, action;
+        int image;
+    } expected[] = {
+        {u"a.mkv", u"AC3 5.1", u"Convert", 2},
+        {u"c.mp4", u"AAC stereo", u"Skip: already plays", 1},
+        {u"noise.mkv", u"", u"Cannot read", 0},
+        {u"b.mp4", u"AC3 5.1", u"Convert", 2},
+    };
+    for (const auto& row : expected) {
+        SCOPED_TRACE(narrow(row.name));
+        const int index = rowOf(row.name);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(cell(index, BatchWindowWin32::Audio), row.audio);
+        EXPECT_EQ(cell(index, BatchWindowWin32::Action), row.action);
+        EXPECT_EQ(cell(index, BatchWindowWin32::Output), u"[Mirelo]" + row.name);
+        EXPECT_EQ(checkImage(index), row.image);
+    }
+    EXPECT_EQ(cell(rowOf(u"b.mp4"), BatchWindowWin32::Folder), m_folder + u"\\sub");
+
+    // The user's own choices: the AAC clip ticked, b.mp4 cleared.
+    ListView_SetCheckState(list(), rowOf(u"c.mp4"), TRUE);
+    ListView_SetCheckState(list(), rowOf(u"b.mp4"), FALSE);
+    EXPECT_EQ(cell(rowOf(u"b.mp4"), BatchWindowWin32::Status), u"skipped");
+    EXPECT_EQ(cell(rowOf(u"c.mp4"), BatchWindowWin32::Status), u"waiting (AAC)");
+    ASSERT_TRUE(IsWindowEnabled(item(IDC_BATCH_CONVERT)));
+    click(IDC_BATCH_CONVERT);
+    EXPECT_FALSE(IsWindowEnabled(item(IDC_BATCH_CODEC)));
+    pumpUntil([this] { return !m_window->logic().isRunning(); });
+
+    EXPECT_EQ(cell(rowOf(u"a.mkv"), BatchWindowWin32::Status), u"done");
+    EXPECT_EQ(cell(rowOf(u"c.mp4"), BatchWindowWin32::Status), u"done");
+    EXPECT_EQ(cell(rowOf(u"b.mp4"), BatchWindowWin32::Status), u"skipped");
+    EXPECT_EQ(window_text(item(IDC_BATCH_COUNT)), u"2 of 2");
+    EXPECT_EQ(SendMessageW(item(IDC_BATCH_PROGRESS), PBM_GETPOS, 0, 0), 100);
+    const struct {
+        std::u16string output;
+        const char* audio;
+    } outputs[] = {{m_folder + u"\\[Mirelo]a.mkv", "Audio: vorbis"},
+                   {m_folder + u"\\[Mirelo]c.mp4", "Audio: aac"}};
+    for (const auto& output : outputs) {
+        const std::string audio = stream_description(output.output, "Audio: ");
+        EXPECT_EQ(audio.rfind(output.audio, 0), 0u) << audio;
+        EXPECT_NE(audio.find("stereo"), std::string::npos) << audio;
+    }
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(m_folder + u"\\sub\\[Mirelo]b.mp4")));
+
+    // One summary, and one taskbar progress for the whole list: cleared once.
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u"2 converted, 2 skipped, 0 failed");
+    EXPECT_EQ(asked[0].buttons, (std::vector<std::u16string>{u"Show in folder", u"OK"}));
+    EXPECT_EQ(std::count(taskbar.calls.begin(), taskbar.calls.end(), "clear"), 1);
+    EXPECT_LE(std::count(taskbar.calls.begin(), taskbar.calls.end(), "flash"), 1);
+    EXPECT_EQ(taskbar.calls.front(), "created");
+    EXPECT_EQ(taskbar.calls.at(1), "progress 0/100");
+}
+
+TEST_F(Win32ListTest, ExistingOutputsAreAskedAboutOnceAndSkippedWhenTheUserSaysSo) {
+    make_clip(m_folder + u"\\a.mkv");
+    make_clip(m_folder + u"\\b.mkv");
+    std::ofstream(std::filesystem::path(m_folder + u"\\[Mirelo]a.mkv")) << "earlier";
+    std::ofstream(std::filesystem::path(m_folder + u"\\[Mirelo]b.mkv")) << "earlier";
+    open({m_folder + u"\\a.mkv", m_folder + u"\\b.mkv"});
+    answers = {kSkipThoseAnswer};
+    click(IDC_BATCH_CONVERT);
+    pumpUntil([this] { return !m_window->logic().isRunning(); });
+
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, u"2 output files already exist.");
+    EXPECT_EQ(asked[0].buttons,
+              (std::vector<std::u16string>{u"Overwrite", u"Skip those", u"Cancel"}));
+    EXPECT_EQ(asked[1].text, u"0 converted, 2 skipped, 0 failed");
+    EXPECT_EQ(cell(0, BatchWindowWin32::Status), u"skipped: the output exists");
+    std::ifstream kept(std::filesystem::path(m_folder + u"\\[Mirelo]a.mkv"));
+    std::string content;
+    kept >> content;
+    EXPECT_EQ(content, "earlier");
+}
+
+// The questions' own box: buttons named for the answers, Escape the last.
+TEST(Win32QuestionBox, NamesItsButtonsAndEscapeGivesTheLastAnswer) {
+    const std::vector<std::u16string> buttons = {u"Overwrite", u"Skip those", u"Cancel"};
+    const struct {
+        const char* action;  // "click N" or "escape"
+        int answer;
+    } cases[] = {{"click 1", 1}, {"click 0", 0}, {"escape", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        std::vector<std::u16string> shown;
+        ThreadTicker ticker([&] {
+            HWND box = shown_dialog(nullptr);
+            if (box == nullptr || GetDlgItem(box, IDC_QUESTION_TEXT) == nullptr)
+                return;
+            shown.clear();
+            for (int i = 0; i < 3; ++i) {
+                HWND button = GetDlgItem(box, IDC_QUESTION_BUTTON + i);
+                if (IsWindowVisible(button))
+                    shown.push_back(window_text(button));
+            }
+            if (std::string(c.action) == "escape")
+                PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+            else
+                PostMessageW(GetDlgItem(box, IDC_QUESTION_BUTTON + (c.action[6] - '0')), BM_CLICK,
+                             0, 0);
+        });
+        EXPECT_EQ(ask_question(nullptr, u"2 output files already exist.", buttons), c.answer);
+        EXPECT_EQ(shown, buttons);
+    }
+}
+
+TEST(Win32OpenDialog, SeveralChosenFilesAreTheFolderAndEachName) {
+    const struct {
+        std::wstring buffer;  // NUL-separated, as the dialog leaves it
+        std::vector<std::u16string> files;
+    } cases[] = {
+        {std::wstring(L"C:\\films\\one.mkv\0", 17), {u"C:\\films\\one.mkv"}},
+        {std::wstring(L"C:\\films\0a.mkv\0b c.mp4\0", 23),
+         {u"C:\\films\\a.mkv", u"C:\\films\\b c.mp4"}},
+        {std::wstring(L"D:\\\0a.mkv\0b.mkv\0", 16), {u"D:\\a.mkv", u"D:\\b.mkv"}},
+        {std::wstring(L"\0", 1), {}},
+    };
+    for (const auto& c : cases) {
+        std::wstring buffer = c.buffer;
+        buffer.push_back(L'\0');
+        EXPECT_EQ(chosen_files(buffer.c_str()), c.files);
+    }
+}
+
+// The main window hands several files, or a folder, to the list window; one
+// file stays its own.
+class Win32MainWindowListTest : public Win32WindowTest {
+protected:
+    void SetUp() override {
+        Win32WindowTest::SetUp();
+        m_window->setListOpener(
+            [this](const std::vector<std::u16string>& paths) { opened.push_back(paths); });
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        const std::string pid = std::to_string(GetCurrentProcessId());
+        m_folder = from_wide(temp, wcslen(temp)) + u"tessarin-main-list-" +
+                   std::u16string(pid.begin(), pid.end());
+        std::filesystem::create_directories(std::filesystem::path(m_folder));
+        for (const char16_t* name : {u"\\a.mkv", u"\\b.mkv"})
+            std::ofstream(std::filesystem::path(m_folder + name)) << "x";
+    }
+    void TearDown() override {
+        Win32WindowTest::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(m_folder), ignored);
+    }
+
+    std::u16string m_folder;
+    std::vector<std::vector<std::u16string>> opened;
+};
+
+TEST_F(Win32MainWindowListTest, SeveralDroppedOrChosenFilesOrAFolderOpenTheList) {
+    const std::u16string a = m_folder + u"\\a.mkv";
+    const std::u16string b = m_folder + u"\\b.mkv";
+    drop({a, b});
+    pumpPending();
+    drop({m_folder});
+    pumpPending();
+    prompts.fileLists.push_back({a, b});
+    click(IDC_BROWSE_INPUT);
+    pumpPending();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0], (std::vector<std::u16string>{a, b}));
+    EXPECT_EQ(opened[1], std::vector<std::u16string>{m_folder});
+    EXPECT_EQ(opened[2], (std::vector<std::u16string>{a, b}));
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), u"");
+
+    drop({a});
+    pumpPending();
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), a);
+}
+
+}  // namespace
+}  // namespace tessarin::testing

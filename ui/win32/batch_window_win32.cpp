@@ -1,0 +1,413 @@
+// Win32 front end: the list window's controls, its questions and its taskbar button.
+#include "batch_window_win32.h"
+
+#include <commctrl.h>
+
+#include <cmath>
+
+#include "codec_table.h"
+#include "dpi_win32.h"
+#include "path_helpers.h"
+#include "question_box_win32.h"
+#include "resource_ids.h"
+#include "show_in_folder.h"
+#include "text_win32.h"
+#include "window_placement_win32.h"
+
+namespace tessarin {
+
+namespace {
+
+// How a control follows the window's size: moved with the right or bottom
+// edge, or stretched with it.
+struct Anchor {
+    int id;
+    bool moveX, moveY, growWidth, growHeight;
+};
+
+constexpr Anchor kAnchors[] = {
+    {IDC_BATCH_NOTE, false, false, true, false},    {IDC_BATCH_LIST, false, false, true, true},
+    {IDC_BATCH_PROGRESS, false, true, true, false}, {IDC_BATCH_COUNT, true, true, false, false},
+    {IDC_BATCH_CONVERT, true, true, false, false},  {IDCANCEL, true, true, false, false},
+};
+
+struct ColumnSpec {
+    const wchar_t* title;
+    int width;  // dialog units
+};
+
+constexpr ColumnSpec kColumns[] = {
+    {L"File", 100},  {L"Folder", 80},  {L"Audio", 62},
+    {L"Action", 66}, {L"Output", 100}, {L"Status", 84},
+};
+
+HINSTANCE module_instance() {
+    return GetModuleHandleW(nullptr);
+}
+
+// A ListView's state image: none for a row that cannot be ticked.
+UINT check_image(const BatchRow& row) {
+    const bool checkable = row.action == RowAction::Convert || row.action == RowAction::Skip;
+    if (!checkable) {
+        return INDEXTOSTATEIMAGEMASK(0);
+    }
+    return INDEXTOSTATEIMAGEMASK(row.checked ? 2 : 1);
+}
+
+}  // namespace
+
+BatchWindowWin32::BatchWindowWin32(TaskbarButton* taskbar, Asker asker)
+    : m_ownTaskbar(taskbar ? nullptr : std::make_unique<ShellTaskbarButton>()),
+      m_taskbar(taskbar ? *taskbar : *m_ownTaskbar),
+      m_asker(std::move(asker)),
+      m_queue([this] {
+          if (HWND window = m_window.load()) {
+              PostMessageW(window, kWakeMessage, 0, 0);
+          }
+      }) {
+    m_list = std::make_unique<BatchList>(*this, m_queue);
+    m_list->setEventObserver(
+        [this](ListEvent event, double progress) { reportToTaskbar(event, progress); });
+}
+
+BatchWindowWin32::~BatchWindowWin32() {
+    Destroy();
+    m_list->OnWindowEnded();
+    for (HICON icon : {m_bigIcon, m_smallIcon}) {
+        if (icon != nullptr) {
+            DestroyIcon(icon);
+        }
+    }
+}
+
+INT_PTR BatchWindowWin32::DoModal(const std::vector<std::u16string>& paths, HWND owner) {
+    m_modal = true;
+    m_paths = paths;
+    m_queue.bindToCurrentThread();
+    const INT_PTR result = DialogBoxParamW(module_instance(), MAKEINTRESOURCEW(IDD_BATCH), owner,
+                                           DialogProc, reinterpret_cast<LPARAM>(this));
+    m_window = nullptr;
+    m_list->OnWindowEnded();
+    return result;
+}
+
+HWND BatchWindowWin32::Create(const std::vector<std::u16string>& paths) {
+    m_modal = false;
+    m_paths = paths;
+    m_queue.bindToCurrentThread();
+    return CreateDialogParamW(module_instance(), MAKEINTRESOURCEW(IDD_BATCH), nullptr, DialogProc,
+                              reinterpret_cast<LPARAM>(this));
+}
+
+void BatchWindowWin32::Destroy() {
+    if (m_modal) {
+        return;
+    }
+    if (HWND window = m_window.exchange(nullptr)) {
+        DestroyWindow(window);
+        m_list->OnWindowEnded();
+    }
+}
+
+INT_PTR CALLBACK BatchWindowWin32::DialogProc(HWND dialog, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<BatchWindowWin32*>(lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        self->OnInitDialog(dialog);
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<BatchWindowWin32*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    return self ? self->HandleDialogMessage(message, wParam, lParam) : FALSE;
+}
+
+void BatchWindowWin32::OnInitDialog(HWND dialog) {
+    m_window = dialog;
+    SetIcons();
+    HWND list = item(IDC_BATCH_LIST);
+    ListView_SetExtendedListViewStyle(
+        list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    for (int column = 0; column < ColumnCount; ++column) {
+        RECT width{0, 0, kColumns[column].width, 0};
+        MapDialogRect(dialog, &width);
+        LVCOLUMNW spec{};
+        spec.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        spec.pszText = const_cast<wchar_t*>(kColumns[column].title);
+        spec.cx = width.right;
+        spec.iSubItem = column;
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
+                     reinterpret_cast<LPARAM>(&spec));
+    }
+    HWND codec = item(IDC_BATCH_CODEC);
+    const std::u16string by_type(kByFileTypeName);
+    SendMessageW(codec, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(by_type)));
+    for (const CodecRow& row : kCodecTable) {
+        const std::u16string name(row.display_name);
+        SendMessageW(codec, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(name)));
+    }
+    SendMessageW(codec, CB_SETCURSEL, kByFileType, 0);
+    SendMessageW(item(IDC_BATCH_PROGRESS), PBM_SETRANGE32, 0, 100);
+
+    RECT client{};
+    GetClientRect(dialog, &client);
+    m_initialClient = {client.right, client.bottom};
+    for (const Anchor& anchor : kAnchors) {
+        RECT rect{};
+        GetWindowRect(item(anchor.id), &rect);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+        m_initialRects.emplace_back(anchor.id, rect);
+    }
+    ChangeWindowMessageFilterEx(dialog, taskbar_button_created_message(), MSGFLT_ALLOW, nullptr);
+    center_window(dialog);
+    m_list->OnInitDialog(m_paths, false);
+}
+
+void BatchWindowWin32::SetIcons() {
+    const UINT dpi = window_dpi(m_window);
+    m_bigIcon = load_program_icon(system_metric_for_dpi(SM_CXICON, dpi));
+    m_smallIcon = load_program_icon(system_metric_for_dpi(SM_CXSMICON, dpi));
+    SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon));
+    SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
+}
+
+INT_PTR BatchWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == taskbar_button_created_message()) {
+        m_buttonReady = true;
+        m_taskbar.buttonCreated(m_window);
+        if (m_listRunning) {
+            m_taskbar.showProgress(m_window, std::max(m_taskbarPercent, 0), 100);
+        }
+        return TRUE;
+    }
+    switch (message) {
+        case kWakeMessage:
+            m_queue.runPending();
+            return TRUE;
+        case WM_SIZE:
+            OnSize();
+            return FALSE;
+        case WM_GETMINMAXINFO: {
+            // No smaller than the template.
+            RECT frame{0, 0, m_initialClient.cx, m_initialClient.cy};
+            AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(m_window, GWL_STYLE)),
+                               FALSE, static_cast<DWORD>(GetWindowLongW(m_window, GWL_EXSTYLE)));
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            if (m_initialClient.cx > 0) {
+                limits->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
+            }
+            return TRUE;
+        }
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->idFrom == IDC_BATCH_LIST && header->code == LVN_ITEMCHANGED) {
+                OnItemChanged(*reinterpret_cast<const NMLISTVIEW*>(lParam));
+            }
+            return FALSE;
+        }
+        case WM_CLOSE:
+            m_list->OnClose();
+            return TRUE;
+        case WM_COMMAND:
+            return OnCommand(wParam) ? TRUE : FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+bool BatchWindowWin32::OnCommand(WPARAM wParam) {
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    switch (id) {
+        case IDC_BATCH_CODEC:
+            if (code == CBN_SELCHANGE) {
+                m_list->OnCodecChosen(
+                    static_cast<int>(SendMessageW(item(IDC_BATCH_CODEC), CB_GETCURSEL, 0, 0)));
+            }
+            return true;
+        case IDC_BATCH_SUBFOLDERS:
+            if (code == BN_CLICKED) {
+                m_list->OnSubfoldersChanged(IsDlgButtonChecked(m_window, IDC_BATCH_SUBFOLDERS) ==
+                                            BST_CHECKED);
+            }
+            return true;
+        case IDC_BATCH_CONVERT:
+        case IDOK:  // Enter
+            if (code == BN_CLICKED && IsWindowEnabled(item(IDC_BATCH_CONVERT))) {
+                m_list->OnConvert();
+            }
+            return true;
+        case IDCANCEL:  // the Cancel button and Escape
+            m_list->OnCancel();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A check box ticked or cleared by the user; the ListView toggles it itself.
+void BatchWindowWin32::OnItemChanged(const NMLISTVIEW& change) {
+    if (m_showing || (change.uChanged & LVIF_STATE) == 0 ||
+        ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK) == 0) {
+        return;
+    }
+    const UINT image = (change.uNewState & LVIS_STATEIMAGEMASK) >> 12;
+    m_list->OnRowChecked(change.iItem, image == 2);
+}
+
+void BatchWindowWin32::OnSize() {
+    if (m_initialClient.cx == 0) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(m_window, &client);
+    const int dx = client.right - m_initialClient.cx;
+    const int dy = client.bottom - m_initialClient.cy;
+    if (IsIconic(m_window)) {
+        return;
+    }
+    HDWP moves = BeginDeferWindowPos(static_cast<int>(m_initialRects.size()));
+    for (std::size_t i = 0; i < m_initialRects.size(); ++i) {
+        const Anchor& anchor = kAnchors[i];
+        const RECT& rect = m_initialRects[i].second;
+        const int x = rect.left + (anchor.moveX ? dx : 0);
+        const int y = rect.top + (anchor.moveY ? dy : 0);
+        const int width = rect.right - rect.left + (anchor.growWidth ? dx : 0);
+        const int height = rect.bottom - rect.top + (anchor.growHeight ? dy : 0);
+        if (moves != nullptr) {
+            moves = DeferWindowPos(moves, item(anchor.id), nullptr, x, y, width, height,
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    if (moves != nullptr) {
+        EndDeferWindowPos(moves);
+    }
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void BatchWindowWin32::setTitle(std::u16string_view title) {
+    set_window_text(m_window, title);
+}
+
+void BatchWindowWin32::setRowCount(int count) {
+    m_showing = true;
+    HWND list = item(IDC_BATCH_LIST);
+    ListView_DeleteAllItems(list);
+    for (int i = 0; i < count; ++i) {
+        LVITEMW row{};
+        row.mask = LVIF_TEXT;
+        row.iItem = i;
+        row.pszText = const_cast<wchar_t*>(L"");
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
+    }
+    m_showing = false;
+}
+
+void BatchWindowWin32::showRow(int index, const BatchRow& row) {
+    m_showing = true;
+    HWND list = item(IDC_BATCH_LIST);
+    const std::u16string texts[ColumnCount] = {row.name,
+                                               row.folder,
+                                               row.audio,
+                                               std::u16string(action_text(row.action)),
+                                               file_name_of_path(row.output),
+                                               row.status};
+    for (int column = 0; column < ColumnCount; ++column) {
+        LVITEMW cell{};
+        cell.iSubItem = column;
+        cell.pszText = const_cast<wchar_t*>(as_wide(texts[column]));
+        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&cell));
+    }
+    ListView_SetItemState(list, index, check_image(row), LVIS_STATEIMAGEMASK);
+    m_showing = false;
+}
+
+void BatchWindowWin32::setNote(std::u16string_view note) {
+    set_window_text(item(IDC_BATCH_NOTE), note);
+}
+
+void BatchWindowWin32::setOverall(int position, std::u16string_view count) {
+    SendMessageW(item(IDC_BATCH_PROGRESS), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    set_window_text(item(IDC_BATCH_COUNT), count);
+}
+
+void BatchWindowWin32::setRunning(bool running) {
+    EnableWindow(item(IDC_BATCH_CODEC), running ? FALSE : TRUE);
+    EnableWindow(item(IDC_BATCH_SUBFOLDERS), running ? FALSE : TRUE);
+}
+
+void BatchWindowWin32::setConvertEnabled(bool enabled) {
+    HWND convert = item(IDC_BATCH_CONVERT);
+    // The focus must not be left on a disabled button: the keyboard would lose it.
+    if (!enabled && GetFocus() == convert) {
+        SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(IDCANCEL)), TRUE);
+    }
+    EnableWindow(convert, enabled ? TRUE : FALSE);
+}
+
+int BatchWindowWin32::selectedRow() const {
+    return ListView_GetNextItem(item(IDC_BATCH_LIST), -1, LVNI_SELECTED);
+}
+
+int BatchWindowWin32::ask(std::u16string_view text, const std::vector<std::u16string>& buttons) {
+    if (m_asker) {
+        return m_asker(text, buttons);
+    }
+    return ask_question(m_window, text, buttons);
+}
+
+void BatchWindowWin32::showInFolder(std::u16string_view path) {
+    ShowInFolder(path);
+}
+
+void BatchWindowWin32::endDialog(int result) {
+    m_ended = true;
+    if (m_modal) {
+        EndDialog(m_window, result);
+    } else {
+        ShowWindow(m_window, SW_HIDE);
+    }
+}
+
+// One progress on the list's taskbar button for the whole list, and one
+// flash at its end when the user is elsewhere.
+void BatchWindowWin32::reportToTaskbar(ListEvent event, double progress) {
+    switch (event) {
+        case ListEvent::Started:
+            m_listRunning = true;
+            m_taskbarPercent = 0;
+            if (m_buttonReady) {
+                m_taskbar.showProgress(m_window, 0, 100);
+            }
+            break;
+        case ListEvent::Progress: {
+            const int percent = static_cast<int>(std::floor(progress * 100));
+            if (percent != m_taskbarPercent) {
+                m_taskbarPercent = percent;
+                if (m_buttonReady) {
+                    m_taskbar.showProgress(m_window, percent, 100);
+                }
+            }
+            break;
+        }
+        case ListEvent::Finished: {
+            m_listRunning = false;
+            m_taskbarPercent = -1;
+            if (m_buttonReady) {
+                m_taskbar.clearProgress(m_window);
+            }
+            // The list's own question boxes count as the list.
+            bool in_front = false;
+            for (HWND window = GetForegroundWindow(); window != nullptr && !in_front;
+                 window = GetWindow(window, GW_OWNER)) {
+                in_front = window == m_window;
+            }
+            if (!in_front) {
+                m_taskbar.flash(m_window);
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace tessarin

@@ -1,0 +1,92 @@
+// Win32 front end: the list window for many movies, supplying the list's seam on Win32.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "batch_list.h"
+#include "taskbar_win32.h"
+#include "window_queue.h"
+
+namespace tessarin {
+
+// The dialog template IDD_BATCH: a ListView with check boxes, the codec
+// choice, "Include subfolders", the overall bar with its "n of m", Convert
+// and Cancel. Its own taskbar button follows the whole list.
+class BatchWindowWin32 : public BatchListView {
+public:
+    // Posted to the dialog when the queue has work.
+    static constexpr UINT kWakeMessage = WM_APP + 1;
+
+    // Answers ask() instead of a question box; for tests.
+    using Asker = std::function<int(std::u16string_view, const std::vector<std::u16string>&)>;
+
+    // taskbar: nullptr for the shell's taskbar button.
+    explicit BatchWindowWin32(TaskbarButton* taskbar = nullptr, Asker asker = {});
+    ~BatchWindowWin32() override;
+    BatchWindowWin32(const BatchWindowWin32&) = delete;
+    BatchWindowWin32& operator=(const BatchWindowWin32&) = delete;
+
+    // Shows the list of paths (files and folders) modally over owner; returns
+    // once it has closed and no thread of the list can reach it any more.
+    INT_PTR DoModal(const std::vector<std::u16string>& paths, HWND owner = nullptr);
+    // Creates the dialog modeless, for tests that drive it themselves.
+    HWND Create(const std::vector<std::u16string>& paths);
+    void Destroy();
+
+    BatchList& logic() { return *m_list; }
+    WindowQueue& queue() { return m_queue; }
+    HWND window() const { return m_window; }
+    bool ended() const { return m_ended; }
+
+    // ListView columns.
+    enum Column { Name, Folder, Audio, Action, Output, Status, ColumnCount };
+
+    void setTitle(std::u16string_view title) override;
+    void setRowCount(int count) override;
+    void showRow(int index, const BatchRow& row) override;
+    void setNote(std::u16string_view note) override;
+    void setOverall(int position, std::u16string_view count) override;
+    void setRunning(bool running) override;
+    void setConvertEnabled(bool enabled) override;
+    int selectedRow() const override;
+    int ask(std::u16string_view text, const std::vector<std::u16string>& buttons) override;
+    void showInFolder(std::u16string_view path) override;
+    void endDialog(int result) override;
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnInitDialog(HWND dialog);
+    bool OnCommand(WPARAM wParam);
+    void OnItemChanged(const NMLISTVIEW& change);
+    void OnSize();
+    void SetIcons();
+    void reportToTaskbar(ListEvent event, double progress);
+    HWND item(int id) const { return GetDlgItem(m_window, id); }
+
+    std::unique_ptr<ShellTaskbarButton> m_ownTaskbar;
+    TaskbarButton& m_taskbar;
+    Asker m_asker;
+    std::atomic<HWND> m_window{nullptr};
+    std::vector<std::u16string> m_paths;
+    bool m_modal = false;
+    bool m_ended = false;
+    bool m_showing = false;  // rows being shown: their check boxes are not the user's
+    bool m_buttonReady = false;
+    bool m_listRunning = false;
+    int m_taskbarPercent = -1;
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
+    SIZE m_initialClient{};
+    std::vector<std::pair<int, RECT>> m_initialRects;
+    WindowQueue m_queue;
+    std::unique_ptr<BatchList> m_list;
+};
+
+}  // namespace tessarin
