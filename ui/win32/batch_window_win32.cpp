@@ -37,8 +37,8 @@ struct ColumnSpec {
 };
 
 constexpr ColumnSpec kColumns[] = {
-    {L"File", 100},  {L"Folder", 80},  {L"Audio", 62},
-    {L"Action", 66}, {L"Output", 100}, {L"Status", 84},
+    {L"File", 88},   {L"Folder", 72}, {L"Audio", 54},
+    {L"Action", 66}, {L"Output", 88}, {L"Status", 68},
 };
 
 HINSTANCE module_instance() {

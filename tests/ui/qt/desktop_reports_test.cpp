@@ -11,6 +11,7 @@
 #include <fstream>
 #include <utility>
 
+#include "batch_window_qt.h"
 #include "job_reports_qt.h"
 #include "main_window_qt.h"
 #include "media_fixture.h"
@@ -262,6 +263,41 @@ TEST_F(DesktopReportsTest, TheLauncherFollowsTheRunAndHidesItAtTheEnd) {
     desktop.updates.clear();
     run("out|frame= 1 fps= 30 time=00:00:01.00\r|exit|3");
     pump([&] { return !desktop.updates.empty() && !desktop.updates.back().visible; });
+}
+
+// A list of movies is one launcher bar from its first file to its last and
+// one notification at its end, not one per file.
+TEST_F(DesktopReportsTest, AListIsOneLauncherBarAndOneNotification) {
+    DesktopStandIn desktop(true);
+    activate(false);
+    set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
+    for (const char* name : {"/one.mkv", "/two.mkv", "/three.mkv"})
+        testing::make_clip(m_folder + name, "ac3", 1);
+    std::vector<std::u16string> asked;
+    BatchWindowQt list([&](std::u16string_view text, const std::vector<std::u16string>& buttons) {
+        asked.emplace_back(text);
+        return static_cast<int>(buttons.size()) - 1;
+    });
+    list.open({utf16_from_utf8(m_folder)});
+    pump([&] { return !list.logic().isReading(); });
+    list.logic().OnConvert();
+    pump([&] { return !list.logic().isRunning(); });
+    pump([&] { return !desktop.notifications.empty(); });
+    settle();
+
+    ASSERT_EQ(desktop.notifications.size(), 1u);
+    EXPECT_EQ(desktop.notifications[0].body, u"3 converted, 0 skipped, 0 failed"_s);
+    EXPECT_EQ(asked, std::vector<std::u16string>{u"3 converted, 0 skipped, 0 failed"});
+    ASSERT_GE(desktop.updates.size(), 2u);
+    EXPECT_EQ(desktop.updates.front().progress, 0.0);
+    double previous = 0;
+    for (std::size_t i = 0; i + 1 < desktop.updates.size(); ++i) {
+        EXPECT_TRUE(desktop.updates[i].visible) << i;
+        EXPECT_GE(desktop.updates[i].progress, previous) << i;
+        previous = desktop.updates[i].progress;
+    }
+    EXPECT_EQ(desktop.updates.back().progress, 1.0);
+    EXPECT_FALSE(desktop.updates.back().visible);
 }
 
 }  // namespace
