@@ -37,8 +37,8 @@ struct ColumnSpec {
 };
 
 constexpr ColumnSpec kColumns[] = {
-    {L"File", 88},   {L"Folder", 72}, {L"Audio", 54},
-    {L"Action", 66}, {L"Output", 88}, {L"Status", 68},
+    {L"File", 84},   {L"Folder", 70}, {L"Audio", 52},
+    {L"Action", 66}, {L"Output", 86}, {L"Status", 60},
 };
 
 HINSTANCE module_instance() {
@@ -147,6 +147,7 @@ void BatchWindowWin32::OnInitDialog(HWND dialog) {
     }
     SendMessageW(codec, CB_SETCURSEL, kByFileType, 0);
     SendMessageW(item(IDC_BATCH_PROGRESS), PBM_SETRANGE32, 0, 100);
+    fillLastColumn();
 
     RECT client{};
     GetClientRect(dialog, &client);
@@ -281,7 +282,14 @@ void BatchWindowWin32::OnSize() {
     if (moves != nullptr) {
         EndDeferWindowPos(moves);
     }
+    fillLastColumn();
     InvalidateRect(m_window, nullptr, TRUE);
+}
+
+// The status column takes what the others leave, so no scroll bar shows
+// while the texts fit.
+void BatchWindowWin32::fillLastColumn() {
+    SendMessageW(item(IDC_BATCH_LIST), LVM_SETCOLUMNWIDTH, Status, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void BatchWindowWin32::setTitle(std::u16string_view title) {

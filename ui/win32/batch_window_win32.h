@@ -66,6 +66,7 @@ private:
     bool OnCommand(WPARAM wParam);
     void OnItemChanged(const NMLISTVIEW& change);
     void OnSize();
+    void fillLastColumn();
     void SetIcons();
     void reportToTaskbar(ListEvent event, double progress);
     HWND item(int id) const { return GetDlgItem(m_window, id); }
