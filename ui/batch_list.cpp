@@ -28,6 +28,7 @@ namespace {
 // Describing a file costs FFmpeg's start-up mostly; two at once halve a long list's wait.
 constexpr int kReaders = 2;
 
+constexpr std::u16string_view kScanningTitle = u"Tessarin — looking for movies…";
 constexpr std::u16string_view kExitQuestion = u"Transcoding is in progress. Do you want to exit?";
 constexpr std::u16string_view kStopListQuestion =
     u"The current file was stopped. Do you want to stop converting the list?";
@@ -84,7 +85,7 @@ bool is_our_output(const std::u16string& path) {
 }
 
 void scan_folder(const std::filesystem::path& folder, bool subfolders,
-                 std::vector<std::u16string>& found) {
+                 const std::function<bool()>& stopped, std::vector<std::u16string>& found) {
     std::vector<std::u16string> here;
     std::error_code error;
     auto add = [&](const std::filesystem::directory_entry& entry) {
@@ -100,13 +101,15 @@ void scan_folder(const std::filesystem::path& folder, bool subfolders,
     if (subfolders) {
         for (auto it = std::filesystem::recursive_directory_iterator(
                  folder, std::filesystem::directory_options::skip_permission_denied, error);
-             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+             !error && it != std::filesystem::recursive_directory_iterator() && !stopped();
+             it.increment(error)) {
             add(*it);
         }
     } else {
         for (auto it = std::filesystem::directory_iterator(
                  folder, std::filesystem::directory_options::skip_permission_denied, error);
-             !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+             !error && it != std::filesystem::directory_iterator() && !stopped();
+             it.increment(error)) {
             add(*it);
         }
     }
@@ -161,13 +164,18 @@ bool needs_conversion(const MediaInfo& info) {
     });
 }
 
-std::vector<std::u16string> movie_files(const std::vector<std::u16string>& paths, bool subfolders) {
+std::vector<std::u16string> movie_files(const std::vector<std::u16string>& paths, bool subfolders,
+                                        const std::function<bool()>& stopped) {
+    const std::function<bool()> never = [] { return false; };
     std::vector<std::u16string> found;
     for (const std::u16string& path : paths) {
+        if (stopped && stopped()) {
+            break;
+        }
         std::error_code error;
         const std::filesystem::path fs_path(path);
         if (std::filesystem::is_directory(fs_path, error)) {
-            scan_folder(fs_path, subfolders, found);
+            scan_folder(fs_path, subfolders, stopped ? stopped : never, found);
         } else {
             found.push_back(path);
         }
@@ -197,10 +205,38 @@ void BatchList::OnSubfoldersChanged(bool subfolders) {
 }
 
 void BatchList::fill() {
-    // Readers of the previous list stop at their next file; their results are dropped.
-    ++m_generation;
+    // A scan or readers of the previous list stop at their next entry or file;
+    // their results are dropped.
+    const std::uint64_t generation = ++m_generation;
+    m_scanning = true;
     m_rows.clear();
-    for (const std::u16string& path : movie_files(m_given, m_subfolders)) {
+    m_view.setTitle(kScanningTitle);
+    m_view.setRowCount(0);
+    m_view.setConvertEnabled(false);
+    refreshNote();
+    // A folder on a slow network share can take long to list: off the window's thread.
+    auto scan = [this, generation, given = m_given, subfolders = m_subfolders] {
+        return movie_files(given, subfolders,
+                           [this, generation] { return m_generation != generation; });
+    };
+    const bool started = startThread([this, generation, scan] {
+        std::vector<std::u16string> files = scan();
+        if (m_generation == generation) {
+            m_queue.post(
+                [this, generation, files = std::move(files)] { scanned(generation, files); });
+        }
+    });
+    if (!started) {
+        scanned(generation, scan());
+    }
+}
+
+void BatchList::scanned(std::uint64_t generation, const std::vector<std::u16string>& files) {
+    if (generation != m_generation) {
+        return;
+    }
+    m_scanning = false;
+    for (const std::u16string& path : files) {
         BatchRow row;
         row.input = path;
         row.name = file_name_of_path(path);
@@ -371,7 +407,7 @@ void BatchList::OnRowChecked(int index, bool checked) {
 }
 
 void BatchList::OnConvert() {
-    if (m_running || m_reading > 0) {
+    if (m_running || isReading()) {
         return;
     }
     std::vector<Planned> plan;

@@ -44,8 +44,9 @@ bool needs_conversion(const MediaInfo& info);
 
 // The movie files among paths: files as given, folders scanned for the input
 // filter's extensions (and below when subfolders is set), our own
-// "[Mirelo]" outputs left out of scans.
-std::vector<std::u16string> movie_files(const std::vector<std::u16string>& paths, bool subfolders);
+// "[Mirelo]" outputs left out of scans. A scan ends early once stopped says so.
+std::vector<std::u16string> movie_files(const std::vector<std::u16string>& paths, bool subfolders,
+                                        const std::function<bool()>& stopped = {});
 
 // The list's codec choice: By file type, then the codec table in its order.
 inline constexpr int kByFileType = 0;
@@ -88,7 +89,8 @@ public:
     BatchList(const BatchList&) = delete;
     BatchList& operator=(const BatchList&) = delete;
 
-    // paths: files and folders as given. Fills the list and starts reading it.
+    // paths: files and folders as given. Scans them in the background, then
+    // fills the list and starts reading it.
     void OnInitDialog(std::vector<std::u16string> paths, bool subfolders = false);
     void OnSubfoldersChanged(bool subfolders);
     void OnCodecChosen(int index);
@@ -102,7 +104,10 @@ public:
     void OnWindowEnded();
 
     const std::vector<BatchRow>& rows() const { return m_rows; }
-    bool isReading() const { return m_reading > 0; }
+    // From a fill until every row is read: the scan, then FFmpeg's reading.
+    bool isReading() const { return m_scanning || m_reading > 0; }
+    // Until the scan's rows are in the list.
+    bool isScanning() const { return m_scanning; }
     bool isRunning() const { return m_running; }
     // "10 converted, 2 skipped, 1 failed", of the last run.
     std::u16string summary() const;
@@ -122,6 +127,7 @@ private:
     };
 
     void fill();
+    void scanned(std::uint64_t generation, const std::vector<std::u16string>& files);
     void startReading();
     void readFiles(std::uint64_t generation, std::vector<std::pair<int, std::u16string>> files);
     void rowRead(std::uint64_t generation, int index, const MediaInfo& info);
@@ -146,7 +152,8 @@ private:
     bool m_subfolders = false;
     std::vector<BatchRow> m_rows;
     int m_codecChoice = kByFileType;
-    int m_reading = 0;  // reader threads not yet reported done; window thread only
+    bool m_scanning = false;  // window thread only
+    int m_reading = 0;        // reader threads not yet reported done; window thread only
     bool m_running = false;
     int m_planned = 0;
     int m_started = 0;

@@ -182,6 +182,20 @@ TEST_F(BatchListTest, ReadsEachFileAndConvertsWhatThePlayerCannotPlay) {
     }
 }
 
+TEST_F(BatchListTest, TogglingSubfoldersQuicklyShowsTheLastScanOnly) {
+    open(false);
+    // No turn of the window's loop between them: both scans may be under way.
+    m_list.OnSubfoldersChanged(true);
+    EXPECT_EQ(m_view.title, u"Tessarin — looking for movies…");
+    EXPECT_FALSE(m_view.convertEnabled);
+    m_list.OnSubfoldersChanged(false);
+    pumpUntil([this] { return !m_list.isReading(); });
+    EXPECT_EQ(m_view.title, u"Tessarin — 3 files");
+    ASSERT_EQ(m_view.rows.size(), 3u);
+    for (const BatchRow& r : m_view.rows)
+        EXPECT_NE(r.action, RowAction::Reading) << u8(r.name);
+}
+
 TEST_F(BatchListTest, ExistingOutputsAreAskedAboutOnceForTheWholeList) {
     open(true);
     convert();

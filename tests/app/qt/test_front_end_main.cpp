@@ -2,6 +2,7 @@
 // stderr and answered with OK or No, file dialogs are cancelled, and once the
 // window runs its state is printed to stdout and it closes. Never installed.
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
 
 #include "batch_window_qt.h"
@@ -34,6 +35,21 @@ public:
     void runAboutBox() override {}
 };
 
+// Once the folders' scan is in, the list's title and rows; then closes it.
+void print_list(BatchWindowQt& window) {
+    if (window.logic().isScanning()) {
+        // A timer, not a nested loop: the scan's result is posted behind this call.
+        QTimer::singleShot(10, &window, [&window] { print_list(window); });
+        return;
+    }
+    std::printf("list shown: %s\n", window.windowTitle().toUtf8().constData());
+    for (const BatchRow& row : window.logic().rows()) {
+        std::printf("row: %s\n", utf8(row.input).c_str());
+    }
+    std::fflush(stdout);
+    window.endDialog(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,13 +66,6 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         window.endDialog(0);
     };
-    options.onListShown = [](BatchWindowQt& window) {
-        std::printf("list shown: %s\n", window.windowTitle().toUtf8().constData());
-        for (const BatchRow& row : window.logic().rows()) {
-            std::printf("row: %s\n", utf8(row.input).c_str());
-        }
-        std::fflush(stdout);
-        window.endDialog(0);
-    };
+    options.onListShown = print_list;
     return tessarin::run_front_end(argc, argv, options);
 }
