@@ -2,7 +2,8 @@
 # The list window's conversion of many short clips against a shell loop that
 # runs, for each clip, the same FFmpeg command line the list runs; then the
 # loop plus the list's output check (one describing run of FFmpeg per
-# output), and the time the list takes to read the streams of 200 files.
+# output), after each conversion and, as the list runs it, beside the next
+# one; and the time the list takes to read the streams of 200 files.
 # Usage: compare_list_conversion.sh [BENCH] [CLIPS] [REPETITIONS]
 #   BENCH        list_conversion_bench (default: the release build's, else the debug build's)
 #   CLIPS        clips to convert (default 20)
@@ -60,16 +61,23 @@ time_list() {
     sed -n 's/^wall time: \(.*\) s$/\1/p' <<<"$report"
 }
 
-# Prints the seconds the loop took; with "check", each output is also described.
+# Prints the seconds the loop took; with "check", each output is also
+# described; with "overlap", described while the next clip converts, as the
+# list does.
 time_loop() {
-    local start end i
+    local start end i describing=""
     start=$EPOCHREALTIME
     for i in "${!commands[@]}"; do
         eval "${commands[i]}" </dev/null >/dev/null 2>&1 || { echo "failed: ${commands[i]}" >&2; return 1; }
         if [[ ${1:-} == check ]]; then
             "$ffmpeg" -hide_banner -i "${outputs[i]}" </dev/null >/dev/null 2>&1 || true
+        elif [[ ${1:-} == overlap ]]; then
+            [[ -z $describing ]] || wait "$describing" || true
+            "$ffmpeg" -hide_banner -i "${outputs[i]}" </dev/null >/dev/null 2>&1 &
+            describing=$!
         fi
     done
+    [[ -z $describing ]] || wait "$describing" || true
     end=$EPOCHREALTIME
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", e - s }'
 }
@@ -82,7 +90,7 @@ median() {
 # One untimed loop so every side starts with warm caches.
 time_loop >/dev/null
 
-list_times=() loop_times=() check_times=()
+list_times=() loop_times=() check_times=() overlap_times=()
 for ((r = 1; r <= repetitions; r++)); do
     remove_outputs
     l=$(time_list)
@@ -90,19 +98,23 @@ for ((r = 1; r <= repetitions; r++)); do
     p=$(time_loop)
     remove_outputs
     c=$(time_loop check)
-    list_times+=("$l") loop_times+=("$p") check_times+=("$c")
-    echo "run $r: list $l s, loop $p s, loop + check $c s"
+    remove_outputs
+    o=$(time_loop overlap)
+    list_times+=("$l") loop_times+=("$p") check_times+=("$c") overlap_times+=("$o")
+    echo "run $r: list $l s, loop $p s, loop + check $c s, loop + overlapped check $o s"
 done
 list=$(printf '%s\n' "${list_times[@]}" | median)
 loop=$(printf '%s\n' "${loop_times[@]}" | median)
 check=$(printf '%s\n' "${check_times[@]}" | median)
+overlap=$(printf '%s\n' "${overlap_times[@]}" | median)
 echo "$clips clips, medians of $repetitions:"
 echo "  list:          $list s"
 echo "  loop:          $loop s"
 echo "  loop + check:  $check s"
-awk -v l="$list" -v p="$loop" -v c="$check" 'BEGIN {
-    printf "  ratio list/loop: %.3f, list/(loop + check): %.3f\n", l / p, l / c
-    if (l > p) printf "  the check is %.0f %% of the list'"'"'s excess over the loop\n", 100 * (c - p) / (l - p)
+echo "  loop + overlapped check: $overlap s"
+awk -v l="$list" -v p="$loop" -v c="$check" -v o="$overlap" 'BEGIN {
+    printf "  ratio list/loop: %.3f, list/(loop + check): %.3f, list/(loop + overlapped check): %.3f\n",
+        l / p, l / c, l / o
 }'
 
 echo "making 200 files to read..."

@@ -548,8 +548,11 @@ int BatchList::sendProgress(TranscodeJob* job) {
     return 0;
 }
 
+// Each output is checked while the next file converts: describing a file
+// costs FFmpeg's start-up, about as long as converting a short clip.
 void BatchList::convertAll(std::vector<Planned> plan) {
     const std::u16string transcoder = get_transcoder_path();
+    std::jthread checking;  // the previous output's check; joined before the next one
     for (const Planned& planned : plan) {
         if (m_stopList) {
             m_queue.post([this, index = planned.index] {
@@ -575,31 +578,27 @@ void BatchList::convertAll(std::vector<Planned> plan) {
         } else {
             const auto command = build_command_line(planned.input, planned.output, planned.codec);
             MediaInfo input;
-            std::uint32_t exit_code =
+            const std::uint32_t exit_code =
                 command ? runJob(*command, sendProgress, &input, true) : kJobFailedExitCode;
-            OutputVerdict verdict = OutputVerdict::Complete;
             if (exit_code == 0) {
-                MediaInfo output;
-                exit_code = runJob(describe_command_line(transcoder, planned.output), nullptr,
-                                   &output, true);
-                if (exit_code != kStoppedExitCode) {
-                    exit_code = 0;
-                    verdict = judge_output(input, output, stream_codec_for(planned.codec));
+                m_queue.post([this, index = planned.index] {
+                    finishRow(index, RowOutcome::None, u"checking");
+                });
+                auto check = [this, planned, input, transcoder] {
+                    checkOutput(planned, input, transcoder);
+                };
+                try {
+                    checking = std::jthread(check);
+                } catch (const std::system_error&) {
+                    check();
                 }
+                continue;
             }
             if (exit_code == kStoppedExitCode) {
                 outcome = RowOutcome::Stopped;
                 status = u"stopped";
-            } else if (exit_code != 0) {
-                status = u"failed: " + std::u16string(kJobFailedReason);
-            } else if (verdict != OutputVerdict::Complete) {
-                // The message's first sentence is the reason; the rest is advice.
-                std::u16string message = output_check_message(verdict, planned.codec);
-                message = message.substr(0, message.find(u" \n"));
-                status = u"failed: " + message;
             } else {
-                outcome = RowOutcome::Converted;
-                status = u"done";
+                status = u"failed: " + std::u16string(kJobFailedReason);
             }
         }
         if (!m_queue.post([this, index = planned.index, outcome, status] {
@@ -621,7 +620,34 @@ void BatchList::convertAll(std::vector<Planned> plan) {
             m_stopCurrent = false;
         }
     }
+    if (checking.joinable()) {
+        checking.join();
+    }
     m_queue.post([this] { listFinished(); });
+}
+
+void BatchList::checkOutput(const Planned& planned, const MediaInfo& input,
+                            const std::u16string& transcoder) {
+    MediaInfo output;
+    // Not the one Cancel stops: that is the next file's conversion.
+    const std::uint32_t exit_code =
+        runJob(describe_command_line(transcoder, planned.output), nullptr, &output, false);
+    RowOutcome outcome = RowOutcome::Converted;
+    std::u16string status = u"done";
+    if (exit_code == kStoppedExitCode) {  // the window has gone
+        outcome = RowOutcome::Stopped;
+        status = u"stopped";
+    } else if (const OutputVerdict verdict =
+                   judge_output(input, output, stream_codec_for(planned.codec));
+               verdict != OutputVerdict::Complete) {
+        // The message's first sentence is the reason; the rest is advice.
+        std::u16string message = output_check_message(verdict, planned.codec);
+        message = message.substr(0, message.find(u" \n"));
+        outcome = RowOutcome::Failed;
+        status = u"failed: " + message;
+    }
+    m_queue.post(
+        [this, index = planned.index, outcome, status] { finishRow(index, outcome, status); });
 }
 
 std::u16string BatchList::summary() const {

@@ -137,6 +137,9 @@ private:
     void showRow(int index) { m_view.showRow(index, m_rows[static_cast<std::size_t>(index)]); }
     void finishRow(int index, RowOutcome outcome, std::u16string status);
     void convertAll(std::vector<Planned> plan);
+    // Judges a converted file's output and shows the row's outcome.
+    void checkOutput(const Planned& planned, const MediaInfo& input,
+                     const std::u16string& transcoder);
     // Runs command; its description of the input in info. A cancellable job
     // is the one Cancel stops.
     std::uint32_t runJob(const std::u16string& command, JobCallback callback, MediaInfo* info,
