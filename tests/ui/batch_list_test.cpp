@@ -51,7 +51,8 @@ public:
     }
     void setRunning(bool r) override { running = r; }
     void setConvertEnabled(bool e) override { convertEnabled = e; }
-    int selectedRow() const override { return -1; }
+    int selected = -1;
+    int selectedRow() const override { return selected; }
     int ask(std::u16string_view text, const std::vector<std::u16string>& buttons) override {
         questions.emplace_back(text);
         if (answers.empty())
@@ -163,8 +164,14 @@ TEST_F(BatchListTest, ReadsEachFileAndConvertsWhatThePlayerCannotPlay) {
     }
     EXPECT_EQ(u8(row("noise.mkv").status), "skipped");
 
+    // Show in folder at the end shows the selected row's output.
+    for (std::size_t i = 0; i < m_view.rows.size(); ++i)
+        if (u8(m_view.rows[i].name) == "dts.mkv")
+            m_view.selected = static_cast<int>(i);
+    m_view.answers = {0};
     convert();
     EXPECT_EQ(m_view.questions, std::vector<std::u16string>{u"3 converted, 2 skipped, 0 failed"});
+    EXPECT_EQ(m_view.shownInFolder, std::vector<std::u16string>{row("dts.mkv").output});
     EXPECT_EQ(m_view.count, u"3 of 3");
     EXPECT_FALSE(m_view.running);
     for (const Expected& e : expected) {
