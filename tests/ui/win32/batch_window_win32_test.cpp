@@ -86,24 +86,8 @@ protected:
         return static_cast<int>(ListView_GetItemState(list(), row, LVIS_STATEIMAGEMASK) >> 12);
     }
 
-    void pumpPending() {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (!IsDialogMessageW(dialog(), &message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
-    }
     void pumpUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                FAIL() << "timed out waiting for the list";
-            }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            pumpPending();
-        }
+        pump_until(dialog(), done, std::chrono::seconds(120));
     }
 
     std::u16string m_folder;

@@ -109,6 +109,30 @@ inline HDROP make_drop(const std::vector<std::u16string>& names) {
     return static_cast<HDROP>(memory);
 }
 
+// Serves this thread's messages, the dialog's keys as a dialog's.
+inline void pump_pending(HWND dialog) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessageW(dialog, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+// Serves the messages until done() holds; fails only on a hang.
+inline void pump_until(HWND dialog, const std::function<bool()>& done,
+                       std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            FAIL() << "timed out waiting for the window";
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        pump_pending(dialog);
+    }
+}
+
 // The real dialog from the template, modeless so the test drives it, with the
 // prompts answered by a script.
 class Win32WindowTest : public ::testing::Test {
@@ -148,26 +172,10 @@ protected:
     }
     bool finished() const { return !messages.empty() && messages.back() == WM_JOB_FINISHED; }
 
-    void pumpPending() {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (!IsDialogMessageW(dialog(), &message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
-    }
-    // Serves the window's messages until done() holds; fails only on a hang.
+    void pumpPending() { pump_pending(dialog()); }
     void pumpUntil(const std::function<bool()>& done,
                    std::chrono::seconds limit = std::chrono::seconds(60)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                FAIL() << "timed out waiting for the window";
-            }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            pumpPending();
-        }
+        pump_until(dialog(), done, limit);
     }
 
     bool m_realPrompts = false;
