@@ -139,8 +139,14 @@ TEST_F(Win32ListTest, AFolderIsReadTickedAndConvertedAsTheUserLeavesIt) {
     EXPECT_EQ(cell(rowOf(u"c.mp4"), BatchWindowWin32::Status), u"waiting (AAC)");
     ASSERT_TRUE(IsWindowEnabled(item(IDC_BATCH_CONVERT)));
     click(IDC_BATCH_CONVERT);
+    // The user turns to another window while the list converts.
+    HWND other = CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(other);
     EXPECT_FALSE(IsWindowEnabled(item(IDC_BATCH_CODEC)));
     pumpUntil([this] { return !m_window->logic().isRunning(); });
+    const bool behind = GetForegroundWindow() == other;
+    DestroyWindow(other);
 
     EXPECT_EQ(cell(rowOf(u"a.mkv"), BatchWindowWin32::Status), u"done");
     EXPECT_EQ(cell(rowOf(u"c.mp4"), BatchWindowWin32::Status), u"done");
@@ -160,12 +166,14 @@ TEST_F(Win32ListTest, AFolderIsReadTickedAndConvertedAsTheUserLeavesIt) {
     EXPECT_FALSE(
         std::filesystem::exists(std::filesystem::path(m_folder + u"\\sub\\[Mirelo]b.mp4")));
 
-    // One summary, and one taskbar progress for the whole list: cleared once.
+    // One summary, and one taskbar progress for the whole list: cleared once,
+    // one flash as the list ends behind the other window.
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, u"2 converted, 2 skipped, 0 failed");
     EXPECT_EQ(asked[0].buttons, (std::vector<std::u16string>{u"Show in folder", u"OK"}));
     EXPECT_EQ(std::count(taskbar.calls.begin(), taskbar.calls.end(), "clear"), 1);
-    EXPECT_LE(std::count(taskbar.calls.begin(), taskbar.calls.end(), "flash"), 1);
+    ASSERT_TRUE(behind);
+    EXPECT_EQ(std::count(taskbar.calls.begin(), taskbar.calls.end(), "flash"), 1);
     EXPECT_EQ(taskbar.calls.front(), "created");
     EXPECT_EQ(taskbar.calls.at(1), "progress 0/100");
 }
