@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <thread>
 
@@ -117,6 +118,32 @@ void scan_folder(const std::filesystem::path& folder, bool subfolders,
     found.insert(found.end(), here.begin(), here.end());
 }
 
+// A file given twice, or inside a folder also given, is listed once: its two
+// rows would write the same output. Names that differ only in case may still
+// be one file where the file system ignores case.
+std::vector<std::u16string> without_repeats(std::vector<std::u16string> files) {
+    std::map<std::u16string, std::vector<std::u16string>> seen;  // by lower-case name
+    std::vector<std::u16string> kept;
+    for (std::u16string& file : files) {
+        const std::u16string normal = std::filesystem::path(file).lexically_normal().u16string();
+        std::u16string key = normal;
+        for (char16_t& c : key) {
+            if (c >= u'A' && c <= u'Z') {
+                c = static_cast<char16_t>(c - u'A' + u'a');
+            }
+        }
+        std::vector<std::u16string>& same_name = seen[key];
+        if (std::any_of(same_name.begin(), same_name.end(), [&](const std::u16string& other) {
+                return other == normal || is_same_file(other, normal);
+            })) {
+            continue;
+        }
+        same_name.push_back(normal);
+        kept.push_back(std::move(file));
+    }
+    return kept;
+}
+
 std::u16string number(int value) {
     return utf16_from_utf8(std::to_string(value));
 }
@@ -180,7 +207,7 @@ std::vector<std::u16string> movie_files(const std::vector<std::u16string>& paths
             found.push_back(path);
         }
     }
-    return found;
+    return without_repeats(std::move(found));
 }
 
 BatchList::BatchList(BatchListView& view, WindowQueue& queue) : m_view(view), m_queue(queue) {}
@@ -214,21 +241,39 @@ void BatchList::fill() {
     m_view.setRowCount(0);
     m_view.setConvertEnabled(false);
     refreshNote();
-    // A folder on a slow network share can take long to list: off the window's thread.
-    auto scan = [this, generation, given = m_given, subfolders = m_subfolders] {
-        return movie_files(given, subfolders,
-                           [this, generation] { return m_generation != generation; });
-    };
-    const bool started = startThread([this, generation, scan] {
-        std::vector<std::u16string> files = scan();
-        if (m_generation == generation) {
-            m_queue.post(
-                [this, generation, files = std::move(files)] { scanned(generation, files); });
+    // A folder on a slow network share can take long to list: off the window's
+    // thread, and not waited for when the window ends, since one slow call
+    // cannot be interrupted.
+    dropScan();
+    auto scan = std::make_shared<Scan>();
+    scan->list = this;
+    m_scan = scan;
+    auto body = [scan, generation, given = m_given, subfolders = m_subfolders] {
+        std::vector<std::u16string> files =
+            movie_files(given, subfolders, [&scan] { return scan->dropped.load(); });
+        std::lock_guard lock(scan->mutex);
+        if (BatchList* list = scan->list) {
+            list->m_queue.post(
+                [list, generation, files = std::move(files)] { list->scanned(generation, files); });
         }
-    });
-    if (!started) {
-        scanned(generation, scan());
+    };
+    try {
+        std::thread(body).detach();
+    } catch (const std::system_error&) {
+        body();
     }
+}
+
+void BatchList::dropScan() {
+    if (!m_scan) {
+        return;
+    }
+    m_scan->dropped = true;
+    {
+        std::lock_guard lock(m_scan->mutex);
+        m_scan->list = nullptr;
+    }
+    m_scan.reset();
 }
 
 void BatchList::scanned(std::uint64_t generation, const std::vector<std::u16string>& files) {
@@ -739,6 +784,7 @@ void BatchList::OnClose() {
 
 void BatchList::OnWindowEnded() {
     ++m_generation;
+    dropScan();
     m_stopList = true;
     {
         std::lock_guard lock(m_mutex);

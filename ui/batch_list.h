@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -44,7 +45,8 @@ bool needs_conversion(const MediaInfo& info);
 
 // The movie files among paths: files as given, folders scanned for the input
 // filter's extensions (and below when subfolders is set), our own
-// "[Mirelo]" outputs left out of scans. A scan ends early once stopped says so.
+// "[Mirelo]" outputs left out of scans, each file once. A scan ends early
+// once stopped says so.
 std::vector<std::u16string> movie_files(const std::vector<std::u16string>& paths, bool subfolders,
                                         const std::function<bool()>& stopped = {});
 
@@ -96,9 +98,10 @@ public:
     void OnCodecChosen(int index);
     void OnRowChecked(int index, bool checked);
     void OnConvert();
-    // The Cancel button and Escape: stops the running file, else closes.
+    // The Cancel button: stops the running file, else closes.
     void OnCancel();
-    // The close box: asks first while the list converts.
+    // The close box and Escape: ask first while the list converts, since a
+    // stray key must not stop a file.
     void OnClose();
     // Once the window has ended: stops every run and waits for its threads.
     void OnWindowEnded();
@@ -126,7 +129,16 @@ private:
         bool overwrite;
     };
 
+    // A folder scan under way, shared with its thread, which outlives the
+    // list when a slow folder keeps it.
+    struct Scan {
+        std::mutex mutex;
+        BatchList* list = nullptr;  // nullptr once dropped
+        std::atomic<bool> dropped{false};
+    };
+
     void fill();
+    void dropScan();
     void scanned(std::uint64_t generation, const std::vector<std::u16string>& files);
     void startReading();
     void readFiles(std::uint64_t generation, std::vector<std::pair<int, std::u16string>> files);
@@ -163,6 +175,7 @@ private:
     int m_currentRow = -1;
     std::function<void(ListEvent, double)> m_observer;
 
+    std::shared_ptr<Scan> m_scan;
     std::atomic<std::uint64_t> m_generation{0};
     std::atomic<bool> m_stopList{false};
     std::mutex m_mutex;

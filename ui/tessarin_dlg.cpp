@@ -34,6 +34,8 @@ constexpr std::u16string_view kCompletionQuestion =
     u"Transcoding complete!\nPlease transfer the output video to Mirelo's Documents by "
     u"iTunes.\nDo you want to show the output video?";
 constexpr std::u16string_view kExitQuestion = u"Transcoding is in progress. Do you want to exit?";
+constexpr std::u16string_view kListDuringRunMessage =
+    u"Transcoding is in progress. Please convert the list when it has ended.";
 
 }  // namespace
 
@@ -85,10 +87,18 @@ void CTessarinDlg::OnSysCommand(unsigned id, std::intptr_t) {
 void CTessarinDlg::OnBrowseInput() {
     const std::vector<std::u16string> chosen = m_prompts.openFilesDialog(kInputFilter);
     if (chosen.size() > 1) {
-        m_frame.openList(chosen);
+        OpenList(chosen);
     } else if (!chosen.empty()) {
         ChooseInput(chosen.front());
     }
+}
+
+void CTessarinDlg::OpenList(const std::vector<std::u16string>& paths) {
+    if (m_busy) {
+        m_prompts.messageBox(kListDuringRunMessage, MessageBoxKind::Ok);
+        return;
+    }
+    m_frame.openList(paths);
 }
 
 void CTessarinDlg::ChooseInput(const std::u16string& path) {

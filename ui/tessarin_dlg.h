@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "media_info.h"
 #include "transcode_job.h"
@@ -36,6 +37,9 @@ public:
     void OnBrowseInput();
     // Takes path as the input, as a choice in Browse for input does.
     void ChooseInput(const std::u16string& path);
+    // Several files or folders, dropped or chosen: the list window, unless a
+    // run goes on, whose output a list could overwrite.
+    void OpenList(const std::vector<std::u16string>& paths);
     void OnBrowseOutput();
     void OnStop();
     void OnTranscode();

@@ -63,7 +63,13 @@ CommandLineOptions parse_command_line_options(const wchar_t* commandLine) {
         const bool option = !options_ended && argument.size() > 1 &&
                             (argument.front() == u'-' || argument.front() == u'/');
         if (!option) {
-            files.push_back(argument);
+            // "D:\" and "C:\films\" arrive as D:" and C:\films": the split reads
+            // \" as a quote. No name holds a '"', so it was the backslash.
+            std::u16string name = argument;
+            if (!name.empty() && name.back() == u'"') {
+                name.back() = u'\\';
+            }
+            files.push_back(std::move(name));
         } else if (argument == u"--") {
             options_ended = true;
         } else if (argument == u"/?" || argument == u"--help" || argument == u"-h") {

@@ -71,6 +71,9 @@ TEST(Win32CommandLine, SeveralFilesOrAFolderAreAList) {
         {u"Z:\\a.mkv \"Z:\\b c.mp4\"", {u"Z:\\a.mkv", u"Z:\\b c.mp4"}},
         {u"C:\\windows", {u"C:\\windows"}},
         {u"C:\\windows\\..\\windows Z:\\gone.mkv", {u"C:\\windows", u"Z:\\gone.mkv"}},
+        // As Explorer quotes a folder or a drive: the last backslash escapes the quote.
+        {u"\"C:\\windows\\\"", {u"C:\\windows\\"}},
+        {u"\"C:\\\"", {u"C:\\"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));

@@ -212,7 +212,7 @@ void BatchWindowQt::closeEvent(QCloseEvent* event) {
 }
 
 void BatchWindowQt::reject() {
-    m_list->OnCancel();
+    m_list->OnClose();
 }
 
 // One launcher bar and one notification for the whole list, not one per file.

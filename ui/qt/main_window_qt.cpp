@@ -251,7 +251,13 @@ void MainWindowQt::dropEvent(QDropEvent* event) {
     if (const auto list = dropped_list(event->mimeData())) {
         event->acceptProposedAction();
         // Opened once the drop has returned to the source, not inside it.
-        QTimer::singleShot(0, this, [this, paths = *list] { m_openList(paths); });
+        QTimer::singleShot(0, this, [this, paths = *list] {
+            std::vector<std::u16string> given;
+            for (const QString& path : paths) {
+                given.push_back(from_qstring(path));
+            }
+            m_dlg->OpenList(given);
+        });
         return;
     }
     const auto file = dropped_file(event->mimeData());

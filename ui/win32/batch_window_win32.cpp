@@ -28,7 +28,7 @@ struct Anchor {
 constexpr Anchor kAnchors[] = {
     {IDC_BATCH_NOTE, false, false, true, false},    {IDC_BATCH_LIST, false, false, true, true},
     {IDC_BATCH_PROGRESS, false, true, true, false}, {IDC_BATCH_COUNT, true, true, false, false},
-    {IDC_BATCH_CONVERT, true, true, false, false},  {IDCANCEL, true, true, false, false},
+    {IDC_BATCH_CONVERT, true, true, false, false},  {IDC_BATCH_CANCEL, true, true, false, false},
 };
 
 struct ColumnSpec {
@@ -123,7 +123,7 @@ INT_PTR CALLBACK BatchWindowWin32::DialogProc(HWND dialog, UINT message, WPARAM 
 
 void BatchWindowWin32::OnInitDialog(HWND dialog) {
     m_window = dialog;
-    SetIcons();
+    SetIcons(window_dpi(dialog));
     HWND list = item(IDC_BATCH_LIST);
     ListView_SetExtendedListViewStyle(
         list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
@@ -152,6 +152,7 @@ void BatchWindowWin32::OnInitDialog(HWND dialog) {
     RECT client{};
     GetClientRect(dialog, &client);
     m_initialClient = {client.right, client.bottom};
+    m_initialUnits = DialogUnits();
     for (const Anchor& anchor : kAnchors) {
         RECT rect{};
         GetWindowRect(item(anchor.id), &rect);
@@ -163,12 +164,32 @@ void BatchWindowWin32::OnInitDialog(HWND dialog) {
     m_list->OnInitDialog(m_paths, false);
 }
 
-void BatchWindowWin32::SetIcons() {
-    const UINT dpi = window_dpi(m_window);
-    m_bigIcon = load_program_icon(system_metric_for_dpi(SM_CXICON, dpi));
-    m_smallIcon = load_program_icon(system_metric_for_dpi(SM_CXSMICON, dpi));
-    SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon));
-    SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
+void BatchWindowWin32::SetIcons(UINT dpi) {
+    HICON big_icon = load_program_icon(system_metric_for_dpi(SM_CXICON, dpi));
+    HICON small_icon = load_program_icon(system_metric_for_dpi(SM_CXSMICON, dpi));
+    SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon));
+    SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+    for (HICON icon : {m_bigIcon, m_smallIcon}) {
+        if (icon != nullptr) {
+            DestroyIcon(icon);
+        }
+    }
+    m_bigIcon = big_icon;
+    m_smallIcon = small_icon;
+}
+
+// The dialog's pixels per 100 dialog units now: they change with the DPI.
+SIZE BatchWindowWin32::DialogUnits() const {
+    RECT units{0, 0, 100, 100};
+    MapDialogRect(m_window, &units);
+    return {units.right, units.bottom};
+}
+
+// A length of the template's layout, in pixels at the current DPI.
+int BatchWindowWin32::Scaled(int pixels, bool horizontal) const {
+    const SIZE now = DialogUnits();
+    return horizontal ? MulDiv(pixels, now.cx, m_initialUnits.cx)
+                      : MulDiv(pixels, now.cy, m_initialUnits.cy);
 }
 
 INT_PTR BatchWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -185,17 +206,25 @@ INT_PTR BatchWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARA
             m_queue.runPending();
             return TRUE;
         case WM_SIZE:
+        case kRelayoutMessage:
             OnSize();
             return FALSE;
+        case WM_DPICHANGED:
+            // The dialog manager scales the window and its controls; the
+            // anchored ones are laid out again once it has.
+            SetIcons(HIWORD(wParam));
+            PostMessageW(m_window, kRelayoutMessage, 0, 0);
+            return FALSE;
         case WM_GETMINMAXINFO: {
+            if (m_initialClient.cx == 0) {
+                return FALSE;  // before the dialog is laid out
+            }
             // No smaller than the template.
-            RECT frame{0, 0, m_initialClient.cx, m_initialClient.cy};
+            RECT frame{0, 0, Scaled(m_initialClient.cx, true), Scaled(m_initialClient.cy, false)};
             AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(m_window, GWL_STYLE)),
                                FALSE, static_cast<DWORD>(GetWindowLongW(m_window, GWL_EXSTYLE)));
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            if (m_initialClient.cx > 0) {
-                limits->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
-            }
+            limits->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
             return TRUE;
         }
         case WM_NOTIFY: {
@@ -237,8 +266,13 @@ bool BatchWindowWin32::OnCommand(WPARAM wParam) {
                 m_list->OnConvert();
             }
             return true;
-        case IDCANCEL:  // the Cancel button and Escape
-            m_list->OnCancel();
+        case IDC_BATCH_CANCEL:
+            if (code == BN_CLICKED) {
+                m_list->OnCancel();
+            }
+            return true;
+        case IDCANCEL:  // Escape
+            m_list->OnClose();
             return true;
         default:
             return false;
@@ -261,8 +295,8 @@ void BatchWindowWin32::OnSize() {
     }
     RECT client{};
     GetClientRect(m_window, &client);
-    const int dx = client.right - m_initialClient.cx;
-    const int dy = client.bottom - m_initialClient.cy;
+    const int dx = client.right - Scaled(m_initialClient.cx, true);
+    const int dy = client.bottom - Scaled(m_initialClient.cy, false);
     if (IsIconic(m_window)) {
         return;
     }
@@ -270,10 +304,10 @@ void BatchWindowWin32::OnSize() {
     for (std::size_t i = 0; i < m_initialRects.size(); ++i) {
         const Anchor& anchor = kAnchors[i];
         const RECT& rect = m_initialRects[i].second;
-        const int x = rect.left + (anchor.moveX ? dx : 0);
-        const int y = rect.top + (anchor.moveY ? dy : 0);
-        const int width = rect.right - rect.left + (anchor.growWidth ? dx : 0);
-        const int height = rect.bottom - rect.top + (anchor.growHeight ? dy : 0);
+        const int x = Scaled(rect.left, true) + (anchor.moveX ? dx : 0);
+        const int y = Scaled(rect.top, false) + (anchor.moveY ? dy : 0);
+        const int width = Scaled(rect.right - rect.left, true) + (anchor.growWidth ? dx : 0);
+        const int height = Scaled(rect.bottom - rect.top, false) + (anchor.growHeight ? dy : 0);
         if (moves != nullptr) {
             moves = DeferWindowPos(moves, item(anchor.id), nullptr, x, y, width, height,
                                    SWP_NOZORDER | SWP_NOACTIVATE);
@@ -348,7 +382,8 @@ void BatchWindowWin32::setConvertEnabled(bool enabled) {
     HWND convert = item(IDC_BATCH_CONVERT);
     // The focus must not be left on a disabled button: the keyboard would lose it.
     if (!enabled && GetFocus() == convert) {
-        SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(IDCANCEL)), TRUE);
+        SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(IDC_BATCH_CANCEL)),
+                     TRUE);
     }
     EnableWindow(convert, enabled ? TRUE : FALSE);
 }

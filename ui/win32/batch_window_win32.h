@@ -22,6 +22,8 @@ class BatchWindowWin32 : public BatchListView {
 public:
     // Posted to the dialog when the queue has work.
     static constexpr UINT kWakeMessage = WM_APP + 1;
+    // Posted after a DPI change, to lay the controls out at the new scale.
+    static constexpr UINT kRelayoutMessage = WM_APP + 2;
 
     // Answers ask() instead of a question box; for tests.
     using Asker = std::function<int(std::u16string_view, const std::vector<std::u16string>&)>;
@@ -67,7 +69,9 @@ private:
     void OnItemChanged(const NMLISTVIEW& change);
     void OnSize();
     void fillLastColumn();
-    void SetIcons();
+    void SetIcons(UINT dpi);
+    SIZE DialogUnits() const;
+    int Scaled(int pixels, bool horizontal) const;
     void reportToTaskbar(ListEvent event, double progress);
     HWND item(int id) const { return GetDlgItem(m_window, id); }
 
@@ -84,7 +88,9 @@ private:
     int m_taskbarPercent = -1;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
+    // The template's layout as first shown, with its pixels per 100 dialog units.
     SIZE m_initialClient{};
+    SIZE m_initialUnits{};
     std::vector<std::pair<int, RECT>> m_initialRects;
     WindowQueue m_queue;
     std::unique_ptr<BatchList> m_list;

@@ -202,7 +202,7 @@ INT_PTR MainWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM
             return TRUE;
         case kOpenListMessage:
             if (!m_droppedList.empty()) {
-                openList(std::exchange(m_droppedList, {}));
+                m_dlg->OpenList(std::exchange(m_droppedList, {}));
             }
             return TRUE;
         case WM_DROPFILES:

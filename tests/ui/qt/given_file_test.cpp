@@ -124,7 +124,7 @@ TEST_F(GivenFileTest, SeveralFilesOrAFolderDroppedOrChosenOpenTheListAndLeaveThe
     EXPECT_EQ(text(IDC_INPUT_VIDEO), utf16_from_utf8(path("second.mkv")));
 }
 
-TEST_F(GivenFileTest, ADropDuringARunChangesThePathsAsBrowseWould) {
+TEST_F(GivenFileTest, ADropDuringARunChangesThePathsAsBrowseWouldButOpensNoList) {
     set_transcoder_path(utf16_from_utf8(TESSARIN_FAKE_TRANSCODER));
     setenv("FAKE_TRANSCODER_STEPS", "out|frame=  1 fps= 12 time=00:00:01.00\r|hang", 1);
     ASSERT_TRUE(drop({file(path("second.mkv"))}));
@@ -134,6 +134,15 @@ TEST_F(GivenFileTest, ADropDuringARunChangesThePathsAsBrowseWould) {
     EXPECT_EQ(text(IDC_INPUT_VIDEO), utf16_from_utf8(path("movie.VOB")));
     EXPECT_EQ(text(IDC_OUTPUT_VIDEO), utf16_from_utf8(path("[Mirelo]movie.VOB")));
     EXPECT_TRUE(dlg().isBusy());
+    // A list is not opened then: it could overwrite the run's output.
+    std::vector<QStringList> opened;
+    m_window.setListOpener([&](const QStringList& paths) { opened.push_back(paths); });
+    EXPECT_TRUE(drop({file(path("movie.VOB")), file(path("second.mkv"))}));
+    pumpUntil([this] { return !prompts.messages.empty(); });
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(prompts.messages[0].text,
+              u"Transcoding is in progress. Please convert the list when it has ended.");
+    prompts.messages.clear();
     dlg().OnStop();
     pumpUntil([this] { return finished(); });
     unsetenv("FAKE_TRANSCODER_STEPS");

@@ -200,6 +200,49 @@ TEST_F(Win32ListTest, ExistingOutputsAreAskedAboutOnceAndSkippedWhenTheUserSaysS
     EXPECT_EQ(content, "earlier");
 }
 
+// The list grows with the window; the buttons keep to its bottom right
+// corner; it cannot be made smaller than its template. Also at 144 DPI.
+TEST_F(Win32ListTest, ItsControlsFollowTheWindowsSize) {
+    open({m_folder});
+    auto client_rect = [this](int id) {
+        RECT rect{};
+        GetWindowRect(item(id), &rect);
+        MapWindowPoints(nullptr, dialog(), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    auto client = [this] {
+        RECT rect{};
+        GetClientRect(dialog(), &rect);
+        return rect;
+    };
+    const RECT list_before = client_rect(IDC_BATCH_LIST);
+    const RECT cancel_before = client_rect(IDC_BATCH_CANCEL);
+    const RECT client_before = client();
+    RECT frame{};
+    GetWindowRect(dialog(), &frame);
+    SetWindowPos(dialog(), nullptr, 0, 0, frame.right - frame.left + 200,
+                 frame.bottom - frame.top + 100, SWP_NOMOVE | SWP_NOZORDER);
+    const RECT list_after = client_rect(IDC_BATCH_LIST);
+    const RECT cancel_after = client_rect(IDC_BATCH_CANCEL);
+    const RECT client_after = client();
+    // The screen may not hold all of it.
+    const LONG wider = client_after.right - client_before.right;
+    const LONG taller = client_after.bottom - client_before.bottom;
+    EXPECT_GT(wider, 0);
+    EXPECT_GT(taller, 0);
+    EXPECT_EQ(list_after.right - list_before.right, wider);
+    EXPECT_EQ(list_after.bottom - list_before.bottom, taller);
+    EXPECT_EQ(list_after.left, list_before.left);
+    EXPECT_EQ(client_after.right - cancel_after.right, client_before.right - cancel_before.right);
+    EXPECT_EQ(client_after.bottom - cancel_after.bottom,
+              client_before.bottom - cancel_before.bottom);
+    EXPECT_LT(client_rect(IDC_BATCH_CONVERT).right, cancel_after.left);
+
+    SetWindowPos(dialog(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(client().right, client_before.right);
+    EXPECT_EQ(client().bottom, client_before.bottom);
+}
+
 // The questions' own box: buttons named for the answers, Escape the last.
 TEST(Win32QuestionBox, NamesItsButtonsAndEscapeGivesTheLastAnswer) {
     const std::vector<std::u16string> buttons = {u"Overwrite", u"Skip those", u"Cancel"};
