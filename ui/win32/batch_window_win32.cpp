@@ -73,11 +73,6 @@ BatchWindowWin32::BatchWindowWin32(TaskbarButton* taskbar, Asker asker)
 BatchWindowWin32::~BatchWindowWin32() {
     Destroy();
     m_list->OnWindowEnded();
-    for (HICON icon : {m_bigIcon, m_smallIcon}) {
-        if (icon != nullptr) {
-            DestroyIcon(icon);
-        }
-    }
 }
 
 INT_PTR BatchWindowWin32::DoModal(const std::vector<std::u16string>& paths, HWND owner) {
@@ -123,7 +118,7 @@ INT_PTR CALLBACK BatchWindowWin32::DialogProc(HWND dialog, UINT message, WPARAM 
 
 void BatchWindowWin32::OnInitDialog(HWND dialog) {
     m_window = dialog;
-    SetIcons(window_dpi(dialog));
+    m_icons.apply(dialog, window_dpi(dialog));
     HWND list = item(IDC_BATCH_LIST);
     ListView_SetExtendedListViewStyle(
         list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
@@ -164,20 +159,6 @@ void BatchWindowWin32::OnInitDialog(HWND dialog) {
     m_list->OnInitDialog(m_paths, false);
 }
 
-void BatchWindowWin32::SetIcons(UINT dpi) {
-    HICON big_icon = load_program_icon(system_metric_for_dpi(SM_CXICON, dpi));
-    HICON small_icon = load_program_icon(system_metric_for_dpi(SM_CXSMICON, dpi));
-    SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon));
-    SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
-    for (HICON icon : {m_bigIcon, m_smallIcon}) {
-        if (icon != nullptr) {
-            DestroyIcon(icon);
-        }
-    }
-    m_bigIcon = big_icon;
-    m_smallIcon = small_icon;
-}
-
 // The dialog's pixels per 100 dialog units now: they change with the DPI.
 SIZE BatchWindowWin32::DialogUnits() const {
     RECT units{0, 0, 100, 100};
@@ -212,7 +193,7 @@ INT_PTR BatchWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARA
         case WM_DPICHANGED:
             // The dialog manager scales the window and its controls; the
             // anchored ones are laid out again once it has.
-            SetIcons(HIWORD(wParam));
+            m_icons.apply(m_window, HIWORD(wParam));
             PostMessageW(m_window, kRelayoutMessage, 0, 0);
             return FALSE;
         case WM_GETMINMAXINFO: {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch_list.h"
+#include "dpi_win32.h"
 #include "taskbar_win32.h"
 #include "window_queue.h"
 
@@ -69,7 +70,6 @@ private:
     void OnItemChanged(const NMLISTVIEW& change);
     void OnSize();
     void fillLastColumn();
-    void SetIcons(UINT dpi);
     SIZE DialogUnits() const;
     int Scaled(int pixels, bool horizontal) const;
     void reportToTaskbar(ListEvent event, double progress);
@@ -86,8 +86,7 @@ private:
     bool m_buttonReady = false;
     bool m_listRunning = false;
     int m_taskbarPercent = -1;
-    HICON m_bigIcon = nullptr;
-    HICON m_smallIcon = nullptr;
+    ProgramIcons m_icons;
     // The template's layout as first shown, with its pixels per 100 dialog units.
     SIZE m_initialClient{};
     SIZE m_initialUnits{};

@@ -1,6 +1,8 @@
 // Win32 front end: DPI queries that also start on systems without them.
 #include "dpi_win32.h"
 
+#include <initializer_list>
+
 #include "resource_ids.h"
 
 namespace tessarin {
@@ -54,6 +56,28 @@ HICON load_program_icon(int size) {
                                              IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
     }
     return icon;
+}
+
+ProgramIcons::~ProgramIcons() {
+    for (HICON icon : {m_big, m_small}) {
+        if (icon != nullptr) {
+            DestroyIcon(icon);
+        }
+    }
+}
+
+void ProgramIcons::apply(HWND window, UINT dpi) {
+    HICON big = load_program_icon(system_metric_for_dpi(SM_CXICON, dpi));
+    HICON small = load_program_icon(system_metric_for_dpi(SM_CXSMICON, dpi));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    for (HICON icon : {m_big, m_small}) {
+        if (icon != nullptr) {
+            DestroyIcon(icon);
+        }
+    }
+    m_big = big;
+    m_small = small;
 }
 
 }  // namespace tessarin

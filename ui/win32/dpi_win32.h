@@ -16,4 +16,22 @@ int system_metric_for_dpi(int index, UINT dpi);
 // destroys it.
 HICON load_program_icon(int size);
 
+// A window's big and small program icons, drawn for its DPI; owns them.
+class ProgramIcons {
+public:
+    ProgramIcons() = default;
+    ~ProgramIcons();
+    ProgramIcons(const ProgramIcons&) = delete;
+    ProgramIcons& operator=(const ProgramIcons&) = delete;
+
+    // Each icon drawn for its size at dpi: 16 pixels for the small one at
+    // 100 %, 24 at 150 %, and 32 and 48 for the big one.
+    void apply(HWND window, UINT dpi);
+    HICON big() const { return m_big; }
+
+private:
+    HICON m_big = nullptr;
+    HICON m_small = nullptr;
+};
+
 }  // namespace tessarin

@@ -68,11 +68,6 @@ MainWindowWin32::MainWindowWin32(Prompts* prompts, TaskbarButton* taskbar)
 MainWindowWin32::~MainWindowWin32() {
     Destroy();
     m_dlg->OnWindowEnded();
-    for (HICON icon : {m_bigIcon, m_smallIcon}) {
-        if (icon != nullptr) {
-            DestroyIcon(icon);
-        }
-    }
 }
 
 INT_PTR MainWindowWin32::DoModal() {
@@ -147,7 +142,7 @@ void MainWindowWin32::OnInitDialog(HWND dialog) {
             AppendMenuW(menu, MF_STRING, IDM_ABOUT, text);
         }
     }
-    SetIcons(window_dpi(dialog));
+    m_icons.apply(dialog, window_dpi(dialog));
     for (const int id : kControlIds) {
         if (HWND child = GetDlgItem(dialog, id)) {
             m_controls[id] = make_control(id, child);
@@ -168,22 +163,6 @@ void MainWindowWin32::OnInitDialog(HWND dialog) {
     if (m_givenFile) {
         PostMessageW(dialog, kOpenGivenFileMessage, 0, 0);
     }
-}
-
-// Each icon drawn for its size at this DPI: 16 pixels for the small one at
-// 100 %, 24 at 150 %, and 32 and 48 for the big one.
-void MainWindowWin32::SetIcons(UINT dpi) {
-    HICON big_icon = load_program_icon(system_metric_for_dpi(SM_CXICON, dpi));
-    HICON small_icon = load_program_icon(system_metric_for_dpi(SM_CXSMICON, dpi));
-    SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon));
-    SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
-    for (HICON icon : {m_bigIcon, m_smallIcon}) {
-        if (icon != nullptr) {
-            DestroyIcon(icon);
-        }
-    }
-    m_bigIcon = big_icon;
-    m_smallIcon = small_icon;
 }
 
 INT_PTR MainWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -210,7 +189,7 @@ INT_PTR MainWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM
             return TRUE;
         case WM_DPICHANGED:
             // The dialog manager scales the window, its controls and fonts.
-            SetIcons(HIWORD(wParam));
+            m_icons.apply(m_window, HIWORD(wParam));
             return FALSE;
         case WM_DESTROY:
             m_reports.onWindowEnded();
@@ -229,7 +208,7 @@ INT_PTR MainWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM
             return FALSE;
         case WM_QUERYDRAGICON:
             // One of the few dialog messages whose result is returned directly.
-            return reinterpret_cast<INT_PTR>(m_bigIcon);
+            return reinterpret_cast<INT_PTR>(m_icons.big());
         case WM_CLOSE:
             m_dlg->OnClose();
             return TRUE;
@@ -303,7 +282,7 @@ void MainWindowWin32::OnPaint() {
     // Signed, truncating toward zero: a 0 x 0 client puts a 32-pixel icon at -15.
     const int x = (client.right - client.left - icon_width + 1) / 2;
     const int y = (client.bottom - client.top - icon_height + 1) / 2;
-    DrawIconEx(dc, x, y, m_bigIcon, icon_width, icon_height, 0, nullptr, DI_NORMAL);
+    DrawIconEx(dc, x, y, m_icons.big(), icon_width, icon_height, 0, nullptr, DI_NORMAL);
     EndPaint(window, &paint);
 }
 

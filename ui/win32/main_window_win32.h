@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dpi_win32.h"
 #include "job_reports_win32.h"
 #include "prompts_win32.h"
 #include "taskbar_win32.h"
@@ -78,15 +79,12 @@ private:
     bool OnCommand(WPARAM wParam);
     void OnDropFiles(HDROP drop);
     void OnPaint();
-    void SetIcons(UINT dpi);
 
     std::unique_ptr<Win32Prompts> m_ownPrompts;
     Prompts* m_prompts;
     std::unique_ptr<ShellTaskbarButton> m_ownTaskbar;
     std::atomic<HWND> m_window{nullptr};
-    // Drawn for the window's DPI; owned here.
-    HICON m_bigIcon = nullptr;
-    HICON m_smallIcon = nullptr;
+    ProgramIcons m_icons;
     bool m_modal = false;
     bool m_ended = false;
     int m_result = 0;
