@@ -295,5 +295,39 @@ TEST_F(BatchListTest, CancelStopsTheCurrentFileAndAsksWhetherToStopTheList) {
     EXPECT_EQ(m_view.ended, 2);
 }
 
+// The close box and Escape: No lets the list go on; Yes stops the running
+// file and ends the window, with no summary after it.
+TEST_F(BatchListTest, ClosingDuringARunAsksFirst) {
+    open(true);
+    for (const int answer : {1, 0}) {
+        SCOPED_TRACE(answer);
+        for (const char* made : {"ac3.mkv", "sub/eac3.mp4", "sub/dts.mkv"})
+            std::filesystem::remove(output(made));
+        m_view.questions.clear();
+        m_view.answers = {answer};
+        bool asked = false;
+        m_view.onRow = [&](int, const BatchRow& r) {
+            if (!asked && r.status == u"0 %") {
+                asked = true;
+                m_list.OnClose();
+            }
+        };
+        m_list.OnConvert();
+        pumpUntil([this] { return !m_list.isRunning() || m_view.ended != -1; });
+        m_view.onRow = nullptr;
+        ASSERT_FALSE(m_view.questions.empty());
+        EXPECT_EQ(m_view.questions[0], u"Transcoding is in progress. Do you want to exit?");
+        if (answer == 1) {
+            EXPECT_EQ(m_view.ended, -1);
+            EXPECT_EQ(u8(m_view.questions.back()), "3 converted, 2 skipped, 0 failed");
+            continue;
+        }
+        EXPECT_EQ(m_view.ended, 2);
+        m_list.OnWindowEnded();  // what the end of the modal run does
+        EXPECT_EQ(m_view.questions.size(), 1u);
+        EXPECT_NE(u8(row("ac3.mkv").status), "done");
+    }
+}
+
 }  // namespace
 }  // namespace tessarin
