@@ -31,12 +31,12 @@ constexpr Anchor kAnchors[] = {
     {IDC_BATCH_CONVERT, true, true, false, false},  {IDC_BATCH_CANCEL, true, true, false, false},
 };
 
-struct ColumnSpec {
+struct ColumnTitle {
     const wchar_t* title;
     int width;  // dialog units
 };
 
-constexpr ColumnSpec kColumns[] = {
+constexpr ColumnTitle kColumns[] = {
     {L"File", 84},   {L"Folder", 70}, {L"Audio", 52},
     {L"Action", 66}, {L"Output", 86}, {L"Status", 60},
 };
@@ -125,13 +125,13 @@ void BatchWindowWin32::OnInitDialog(HWND dialog) {
     for (int column = 0; column < ColumnCount; ++column) {
         RECT width{0, 0, kColumns[column].width, 0};
         MapDialogRect(dialog, &width);
-        LVCOLUMNW spec{};
-        spec.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        spec.pszText = const_cast<wchar_t*>(kColumns[column].title);
-        spec.cx = width.right;
-        spec.iSubItem = column;
+        LVCOLUMNW header{};
+        header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        header.pszText = const_cast<wchar_t*>(kColumns[column].title);
+        header.cx = width.right;
+        header.iSubItem = column;
         SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
-                     reinterpret_cast<LPARAM>(&spec));
+                     reinterpret_cast<LPARAM>(&header));
     }
     HWND codec = item(IDC_BATCH_CODEC);
     const std::u16string by_type(kByFileTypeName);
