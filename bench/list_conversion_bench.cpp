@@ -132,13 +132,10 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// What the list runs for input: its codec rule, then the window's command line.
+// What the list runs for input: its codec, then the window's command line.
 int print_command(const std::u16string& input, int codecChoice) {
-    const int codec =
-        codecChoice == kByFileType ? proposed_codec_for(extension_of_path(input)) : codecChoice - 1;
     const auto command =
-        build_command_line(input, proposed_output_path(input),
-                           kCodecTable[static_cast<std::size_t>(codec)].display_name);
+        build_command_line(input, proposed_output_path(input), list_codec_for(codecChoice, input));
     if (!command) {
         return 1;
     }

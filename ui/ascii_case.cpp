@@ -22,4 +22,12 @@ bool equal_ignoring_ascii_case(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
+std::u16string ascii_lowercase(std::u16string_view text) {
+    std::u16string lower(text);
+    for (char16_t& c : lower) {
+        c = ascii_lower(c);
+    }
+    return lower;
+}
+
 }  // namespace tessarin

@@ -126,13 +126,7 @@ std::vector<std::u16string> without_repeats(std::vector<std::u16string> files) {
     std::vector<std::u16string> kept;
     for (std::u16string& file : files) {
         const std::u16string normal = std::filesystem::path(file).lexically_normal().u16string();
-        std::u16string key = normal;
-        for (char16_t& c : key) {
-            if (c >= u'A' && c <= u'Z') {
-                c = static_cast<char16_t>(c - u'A' + u'a');
-            }
-        }
-        std::vector<std::u16string>& same_name = seen[key];
+        std::vector<std::u16string>& same_name = seen[ascii_lowercase(normal)];
         if (std::any_of(same_name.begin(), same_name.end(), [&](const std::u16string& other) {
                 return other == normal || is_same_file(other, normal);
             })) {
@@ -184,6 +178,12 @@ std::u16string audio_text(const MediaInfo& info) {
     return text;
 }
 
+std::u16string_view list_codec_for(int choice, std::u16string_view input) {
+    const int codec =
+        choice == kByFileType ? proposed_codec_for(extension_of_path(input)) : choice - 1;
+    return kCodecTable[static_cast<std::size_t>(codec)].display_name;
+}
+
 bool needs_conversion(const MediaInfo& info) {
     return std::any_of(info.audio.begin(), info.audio.end(), [](const AudioStreamInfo& stream) {
         return stream.codec == "ac3" || stream.codec == "eac3" || stream.codec == "dts" ||
@@ -193,16 +193,15 @@ bool needs_conversion(const MediaInfo& info) {
 
 std::vector<std::u16string> movie_files(const std::vector<std::u16string>& paths, bool subfolders,
                                         const std::function<bool()>& stopped) {
-    const std::function<bool()> never = [] { return false; };
     std::vector<std::u16string> found;
     for (const std::u16string& path : paths) {
-        if (stopped && stopped()) {
+        if (stopped()) {
             break;
         }
         std::error_code error;
         const std::filesystem::path fs_path(path);
         if (std::filesystem::is_directory(fs_path, error)) {
-            scan_folder(fs_path, subfolders, stopped ? stopped : never, found);
+            scan_folder(fs_path, subfolders, stopped, found);
         } else {
             found.push_back(path);
         }
@@ -235,7 +234,6 @@ void BatchList::fill() {
     // A scan or readers of the previous list stop at their next entry or file;
     // their results are dropped.
     const std::uint64_t generation = ++m_generation;
-    m_scanning = true;
     m_rows.clear();
     m_view.setTitle(kScanningTitle);
     m_view.setRowCount(0);
@@ -280,7 +278,7 @@ void BatchList::scanned(std::uint64_t generation, const std::vector<std::u16stri
     if (generation != m_generation) {
         return;
     }
-    m_scanning = false;
+    m_scan.reset();
     for (const std::u16string& path : files) {
         BatchRow row;
         row.input = path;
@@ -370,7 +368,6 @@ void BatchList::rowRead(std::uint64_t generation, int index, const MediaInfo& in
         return;
     }
     BatchRow& row = m_rows[static_cast<std::size_t>(index)];
-    row.info = info;
     if (!info.opened) {
         row.action = RowAction::CannotRead;
         row.audio.clear();
@@ -384,10 +381,7 @@ void BatchList::rowRead(std::uint64_t generation, int index, const MediaInfo& in
 }
 
 std::u16string BatchList::codecFor(const BatchRow& row) const {
-    const int codec = m_codecChoice == kByFileType
-                          ? proposed_codec_for(extension_of_path(row.input))
-                          : m_codecChoice - 1;
-    return std::u16string(kCodecTable[static_cast<std::size_t>(codec)].display_name);
+    return std::u16string(list_codec_for(m_codecChoice, row.input));
 }
 
 void BatchList::refreshRow(int index) {

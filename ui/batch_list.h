@@ -31,7 +31,6 @@ struct BatchRow {
     std::u16string output;
     std::u16string status;
     RowOutcome outcome = RowOutcome::None;
-    MediaInfo info;
 };
 
 // "Convert", "Skip: already plays", "Cannot read".
@@ -47,12 +46,16 @@ bool needs_conversion(const MediaInfo& info);
 // filter's extensions (and below when subfolders is set), our own
 // "[Mirelo]" outputs left out of scans, each file once. A scan ends early
 // once stopped says so.
-std::vector<std::u16string> movie_files(const std::vector<std::u16string>& paths, bool subfolders,
-                                        const std::function<bool()>& stopped = {});
+std::vector<std::u16string> movie_files(
+    const std::vector<std::u16string>& paths, bool subfolders,
+    const std::function<bool()>& stopped = [] { return false; });
 
 // The list's codec choice: By file type, then the codec table in its order.
 inline constexpr int kByFileType = 0;
 inline constexpr std::u16string_view kByFileTypeName = u"By file type";
+
+// The codec the list converts input to under choice, by its display name.
+std::u16string_view list_codec_for(int choice, std::u16string_view input);
 
 // The existing-outputs question's buttons, in order.
 inline constexpr int kOverwriteAnswer = 0;
@@ -108,9 +111,9 @@ public:
 
     const std::vector<BatchRow>& rows() const { return m_rows; }
     // From a fill until every row is read: the scan, then FFmpeg's reading.
-    bool isReading() const { return m_scanning || m_reading > 0; }
+    bool isReading() const { return isScanning() || m_reading > 0; }
     // Until the scan's rows are in the list.
-    bool isScanning() const { return m_scanning; }
+    bool isScanning() const { return m_scan != nullptr; }
     bool isRunning() const { return m_running; }
     // "10 converted, 2 skipped, 1 failed", of the last run.
     std::u16string summary() const;
@@ -167,15 +170,14 @@ private:
     bool m_subfolders = false;
     std::vector<BatchRow> m_rows;
     int m_codecChoice = kByFileType;
-    bool m_scanning = false;  // window thread only
-    int m_reading = 0;        // reader threads not yet reported done; window thread only
+    int m_reading = 0;  // reader threads not yet reported done; window thread only
     bool m_running = false;
     int m_planned = 0;
     int m_started = 0;
     int m_currentRow = -1;
     std::function<void(ListEvent, double)> m_observer;
 
-    std::shared_ptr<Scan> m_scan;
+    std::shared_ptr<Scan> m_scan;  // until its rows are in; window thread only
     std::atomic<std::uint64_t> m_generation{0};
     std::atomic<bool> m_stopList{false};
     std::mutex m_mutex;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <utility>
 
@@ -63,6 +64,20 @@ std::string make_temp_folder(const std::string& name) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder.string();
+}
+
+std::string make_movie_folder(const std::string& name) {
+    const std::string folder = make_temp_folder(name);
+    std::filesystem::create_directory(folder + "/sub");
+    make_clip(folder + "/ac3.mkv", "ac3");
+    make_clip(folder + "/aac.mp4", "aac");
+    make_clip(folder + "/sub/eac3.mp4", "eac3");
+    std::mt19937 random(19);
+    std::ofstream noise(folder + "/noise.mkv", std::ios::binary);
+    for (int i = 0; i < 65536; ++i) {
+        noise.put(static_cast<char>(random()));
+    }
+    return folder;
 }
 
 void make_clip(const std::string& path, const std::string& audio_codec, double seconds,

@@ -23,6 +23,11 @@ std::string make_temp_folder(const std::string& name);
 void make_clip(const std::string& path, const std::string& audio_codec = "ac3", double seconds = 3,
                const std::vector<std::string>& extra = {});
 
+// A folder of movies for the list window, made by make_temp_folder(name):
+// ac3.mkv, aac.mp4 (plays already), noise.mkv (no movie at all) and
+// sub/eac3.mp4. Returns its path.
+std::string make_movie_folder(const std::string& name);
+
 // The MD5 of one stream's packets, to compare copied streams bit for bit.
 std::string stream_md5(const std::string& path, const std::string& stream);
 

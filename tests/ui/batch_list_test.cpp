@@ -6,10 +6,8 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <random>
 
 #include "batch_list.h"
 #include "media_fixture.h"
@@ -73,18 +71,10 @@ class BatchListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
-        m_folder = make_temp_folder("movies");
-        std::filesystem::create_directory(m_folder + "/sub");
-        make_clip(m_folder + "/ac3.mkv", "ac3");
-        make_clip(m_folder + "/aac.mp4", "aac");
-        make_clip(m_folder + "/sub/eac3.mp4", "eac3");
+        m_folder = make_movie_folder("movies");
         // DTS with a language tag; FFmpeg's encoder is marked experimental.
         make_clip(m_folder + "/sub/dts.mkv", "dca", 3,
                   {"-strict", "-2", "-ac", "6", "-metadata:s:a:0", "language=eng"});
-        std::mt19937 random(19);
-        std::ofstream noise(m_folder + "/noise.mkv", std::ios::binary);
-        for (int i = 0; i < 65536; ++i)
-            noise.put(static_cast<char>(random()));
     }
 
     void pumpUntil(const std::function<bool()>& done) {

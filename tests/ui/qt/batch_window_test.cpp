@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <filesystem>
-#include <fstream>
 
 #include "batch_window_qt.h"
 #include "media_fixture.h"
@@ -26,12 +25,7 @@ class BatchWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
-        m_folder = make_temp_folder("movies");
-        std::filesystem::create_directory(m_folder + "/sub");
-        make_clip(m_folder + "/ac3.mkv", "ac3");
-        make_clip(m_folder + "/aac.mp4", "aac");
-        make_clip(m_folder + "/sub/eac3.mp4", "eac3");
-        std::ofstream(m_folder + "/noise.mkv") << std::string(4096, 'x');
+        m_folder = make_movie_folder("movies");
     }
 
     void pumpUntil(const std::function<bool()>& done) {
