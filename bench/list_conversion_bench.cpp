@@ -1,5 +1,5 @@
-// Benchmark tool: the list window's logic without a window, timing how long
-// it takes to read a folder and to convert it.
+// Benchmark tool: the list's conversion core without a window, timing how
+// long it takes to read a folder and to convert it.
 //   list_conversion_bench [--transcoder PATH] read DIR
 //       from the list's start until every row is read
 //   list_conversion_bench [--transcoder PATH] convert DIR [--codec NAME]
@@ -19,11 +19,14 @@
 #include <vector>
 
 #include "ascii_case.h"
-#include "batch_list.h"
 #include "build_command_line.h"
 #include "child_process.h"
 #include "codec_table.h"
 #include "command_line.h"
+#include "file_ops.h"
+#include "file_plan.h"
+#include "folder_scan.h"
+#include "list_runner.h"
 #include "output_name.h"
 #include "path_helpers.h"
 #include "transcoder_location.h"
@@ -77,55 +80,44 @@ std::optional<Options> parse(const std::vector<std::u16string>& arguments) {
     return options;
 }
 
-// Shows nothing; every question gets its first button, the summary its last
-// (OK, so nothing is shown in a folder).
-class HeadlessView : public BatchListView {
+// Hears the runner on its threads and counts what the list would show.
+class CountingObserver : public ListObserver {
 public:
-    void setTitle(std::u16string_view) override {}
-    void setRowCount(int) override {}
-    void showRow(int, const BatchRow&) override {}
-    void setNote(std::u16string_view) override {}
-    void setOverall(int, std::u16string_view) override {}
-    void setRunning(bool) override {}
-    void setConvertEnabled(bool) override {}
-    int selectedRow() const override { return -1; }
-    int ask(std::u16string_view text, const std::vector<std::u16string>& buttons) override {
-        if (buttons.back() == u"OK") {
-            summary = text;
-            return static_cast<int>(buttons.size()) - 1;
-        }
-        return 0;
+    void fileRead(std::uint64_t, int index, const MediaInfo& info) override {
+        std::lock_guard lock(m_mutex);
+        read[static_cast<std::size_t>(index)] = info;
     }
-    void showInFolder(std::u16string_view) override {}
-    void endDialog(int) override {}
-
-    std::u16string summary;
-};
-
-// The window's thread is this program's main thread: it waits for tasks and runs them.
-class MainThreadQueue {
-public:
-    WindowQueue& queue() { return m_queue; }
-
-    void serveUntil(const std::function<bool()>& done) {
-        while (!done()) {
-            std::unique_lock lock(m_mutex);
-            m_woken.wait(lock, [this] { return m_wakes > 0; });
-            m_wakes = 0;
-            lock.unlock();
-            m_queue.runPending();
-        }
+    void readingEnded(std::uint64_t) override { finish(); }
+    void fileStarted(int) override {}
+    void fileProgress(int, double) override {}
+    void fileChecking(int) override {}
+    void fileEnded(int, FileOutcome outcome, const std::u16string&) override {
+        std::lock_guard lock(m_mutex);
+        ++outcomes[static_cast<std::size_t>(outcome)];
     }
+    bool stopListAfterStoppedFile() override { return true; }
+    void listEnded() override { finish(); }
+
+    // Until a reading or a list has ended.
+    void waitForEnd() {
+        std::unique_lock lock(m_mutex);
+        m_ended.wait(lock, [this] { return m_ends > 0; });
+        --m_ends;
+    }
+
+    std::vector<MediaInfo> read;
+    int outcomes[4] = {};  // by FileOutcome
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_woken;
-    int m_wakes = 0;
-    WindowQueue m_queue{[this] {
+    void finish() {
         std::lock_guard lock(m_mutex);
-        ++m_wakes;
-        m_woken.notify_all();
-    }};
+        ++m_ends;
+        m_ended.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    int m_ends = 0;
 };
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -167,21 +159,31 @@ int main(int argc, char** argv) {
         return print_command(options->path, options->codecChoice);
     }
 
-    MainThreadQueue window;
-    HeadlessView view;
-    BatchList list(view, window.queue());
+    CountingObserver observer;
+    ListRunner runner(observer);
 
     const auto read_start = std::chrono::steady_clock::now();
-    list.OnInitDialog({options->path});
-    window.serveUntil([&] { return !list.isReading(); });
-    const double read_seconds = seconds_since(read_start);
-    const std::size_t files = list.rows().size();
-    int unreadable = 0;
-    int to_convert = 0;
-    for (const BatchRow& row : list.rows()) {
-        unreadable += row.action == RowAction::CannotRead;
-        to_convert += row.checked;
+    const std::vector<std::u16string> inputs = movie_files({options->path}, false);
+    observer.read.resize(inputs.size());
+    if (!inputs.empty()) {
+        runner.read(inputs);
+        observer.waitForEnd();
     }
+    const double read_seconds = seconds_since(read_start);
+    const std::size_t files = inputs.size();
+    int unreadable = 0;
+    std::vector<PlannedFile> plan;
+    for (std::size_t i = 0; i < files; ++i) {
+        const MediaInfo& info = observer.read[i];
+        unreadable += !info.opened;
+        if (info.opened && needs_conversion(info)) {
+            const std::u16string output = proposed_output_path(inputs[i]);
+            plan.push_back({static_cast<int>(i), inputs[i], output,
+                            std::u16string(list_codec_for(options->codecChoice, inputs[i])),
+                            path_entry_exists(output)});
+        }
+    }
+    const int to_convert = static_cast<int>(plan.size());
     std::printf("files: %zu (%d to convert, %d unreadable)\n", files, to_convert, unreadable);
     std::printf("read time: %.3f s\n", read_seconds);
     if (files > 0) {
@@ -191,16 +193,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    list.OnCodecChosen(options->codecChoice);
     const auto convert_start = std::chrono::steady_clock::now();
-    list.OnConvert();
-    window.serveUntil([&] { return !list.isRunning(); });
+    runner.convert(std::move(plan));
+    observer.waitForEnd();
     const double convert_seconds = seconds_since(convert_start);
-    std::printf("summary: %s\n", utf8_from_utf16(view.summary).c_str());
+    const int converted = observer.outcomes[static_cast<int>(FileOutcome::Converted)];
+    const int failed = observer.outcomes[static_cast<int>(FileOutcome::Failed)];
+    std::printf("summary: %d converted, %d skipped, %d failed\n", converted,
+                static_cast<int>(files) - converted - failed, failed);
     std::printf("wall time: %.3f s\n", convert_seconds);
-    int converted = 0;
-    for (const BatchRow& row : list.rows()) {
-        converted += row.outcome == RowOutcome::Converted;
-    }
     return converted == to_convert ? 0 : 1;
 }

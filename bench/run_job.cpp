@@ -16,6 +16,7 @@
 #include "child_process.h"
 #include "command_line.h"
 #include "container_table.h"
+#include "job_run.h"
 #include "output_check.h"
 #include "output_check_text.h"
 #include "path_helpers.h"
@@ -71,21 +72,12 @@ int count_line(tessarin::TranscodeJob* job) {
     return 0;
 }
 
-struct Run {
-    std::uint32_t exit_code = 1;
-    tessarin::MediaInfo input;
-};
-
-std::optional<Run> run(const std::u16string& command, std::uint64_t* lines) {
-    tessarin::TranscodeJob* job =
-        tessarin::transcode_job_create(command, lines != nullptr ? count_line : nullptr, lines);
-    if (job == nullptr) {
+std::optional<tessarin::JobRun> run(const std::u16string& command, std::uint64_t* lines) {
+    tessarin::JobRun result =
+        tessarin::run_transcoder(command, lines != nullptr ? count_line : nullptr, lines, nullptr);
+    if (!result.created) {
         return std::nullopt;
     }
-    tessarin::transcode_job_start(job);
-    tessarin::transcode_job_join(job);
-    Run result{job->exit_code, job->input};
-    tessarin::transcode_job_free(job);
     return result;
 }
 
@@ -121,7 +113,7 @@ int main(int argc, char** argv) {
 
     std::uint64_t lines = 0;
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<Run> result = command ? run(*command, &lines) : std::nullopt;
+    const std::optional<JobRun> result = command ? run(*command, &lines) : std::nullopt;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!result) {
         std::fprintf(stderr, "cannot create the job\n");
@@ -136,14 +128,13 @@ int main(int argc, char** argv) {
 
     // The window's check, timed on its own.
     const auto check_start = std::chrono::steady_clock::now();
-    const std::optional<Run> description =
+    const std::optional<JobRun> description =
         run(describe_command_line(get_transcoder_path(), options->output), nullptr);
     const std::chrono::duration<double> check_elapsed =
         std::chrono::steady_clock::now() - check_start;
-    const OutputVerdict verdict =
-        description ? judge_output(result->input, description->input,
-                                   stream_codec_for(options->codec))
-                    : OutputVerdict::Unreadable;
+    const OutputVerdict verdict = description ? judge_output(result->input, description->input,
+                                                             stream_codec_for(options->codec))
+                                              : OutputVerdict::Unreadable;
     std::printf("check time: %.3f s\n", check_elapsed.count());
     if (verdict != OutputVerdict::Complete) {
         std::printf("check: failed: %s\n",

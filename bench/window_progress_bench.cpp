@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "main_window_qt.h"
@@ -27,6 +28,7 @@ public:
                                              std::u16string_view) override {
         return m_next;
     }
+    std::vector<std::u16string> openFilesDialog(std::u16string_view) override { return {}; }
     void showInFolder(std::u16string_view) override {}
     void runAboutBox() override {}
     std::optional<std::u16string> m_next;

@@ -45,7 +45,9 @@ void* transcode_worker(void* argument) {
         if (reports_output_failure(line)) {
             output_write_failed = true;
         }
-        read_media_line(job->input, line);
+        if (job->line_hook != nullptr) {
+            job->line_hook(job->line_hook_context, line);
+        }
         apply_progress_line(job, line, percent, fps);
         *job->percent = percent;
         *job->fps = fps;

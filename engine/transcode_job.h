@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "child_process.h"
-#include "media_info.h"
 
 namespace tessarin {
 
@@ -17,6 +16,10 @@ struct TranscodeJob;
 
 // Runs on the worker thread after every output line; the result is ignored.
 using JobCallback = int (*)(TranscodeJob* job);
+
+// Sees every trimmed output line on the worker thread, before the callback:
+// how a caller reads what the transcoder says beyond the progress.
+using LineHook = void (*)(void* context, const char* line);
 
 // One run of the transcoder over one command line.
 struct TranscodeJob {
@@ -31,9 +34,8 @@ struct TranscodeJob {
     void* callback_context = nullptr;
     std::uint32_t exit_code = 0;
     bool worker_started = false;
-    // The transcoder's description of its first input; the worker's until
-    // the job is joined.
-    MediaInfo input;
+    LineHook line_hook = nullptr;
+    void* line_hook_context = nullptr;
 };
 
 TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command, JobCallback callback,

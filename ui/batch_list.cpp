@@ -1,142 +1,28 @@
-// Window logic: reading, choosing and converting a list of movies, one at a time.
+// Window logic: the list of movies, its rows and questions, over the list runner.
 #include "batch_list.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <map>
 #include <system_error>
 #include <thread>
 
-#include "ascii_case.h"
-#include "build_command_line.h"
+#include "audio_text.h"
 #include "codec_table.h"
 #include "container_table.h"
-#include "exit_code.h"
-#include "file_filter.h"
 #include "file_ops.h"
-#include "output_check.h"
-#include "output_check_text.h"
+#include "folder_scan.h"
 #include "output_name.h"
 #include "path_helpers.h"
 #include "resource_ids.h"
-#include "transcoder_path.h"
 #include "utf16.h"
 
 namespace tessarin {
 namespace {
 
-// Describing a file costs FFmpeg's start-up mostly; two at once halve a long list's wait.
-constexpr int kReaders = 2;
-
 constexpr std::u16string_view kScanningTitle = u"Tessarin — looking for movies…";
 constexpr std::u16string_view kExitQuestion = u"Transcoding is in progress. Do you want to exit?";
 constexpr std::u16string_view kStopListQuestion =
     u"The current file was stopped. Do you want to stop converting the list?";
-constexpr std::u16string_view kSameFileReason = u"the output would be the input";
-constexpr std::u16string_view kCannotCreateReason = u"cannot create the output file";
-constexpr std::u16string_view kJobFailedReason = u"FFmpeg could not convert it";
-
-std::u16string codec_display_name(std::string_view codec) {
-    struct Named {
-        std::string_view codec;
-        std::u16string_view name;
-    };
-    static constexpr Named kNames[] = {
-        {"ac3", u"AC3"},       {"eac3", u"E-AC3"}, {"dts", u"DTS"}, {"truehd", u"TrueHD"},
-        {"aac", u"AAC"},       {"mp3", u"MP3"},    {"mp2", u"MP2"}, {"flac", u"FLAC"},
-        {"vorbis", u"Vorbis"}, {"opus", u"Opus"},
-    };
-    for (const Named& named : kNames) {
-        if (named.codec == codec) {
-            return std::u16string(named.name);
-        }
-    }
-    return utf16_from_utf8(std::string(codec));
-}
-
-std::u16string channels_text(int channels) {
-    switch (channels) {
-        case 0:
-            return {};
-        case 1:
-            return u"mono";
-        case 2:
-            return u"stereo";
-        case 6:
-            return u"5.1";
-        case 7:
-            return u"6.1";
-        case 8:
-            return u"7.1";
-        default:
-            return utf16_from_utf8(std::to_string(channels)) + u" ch";
-    }
-}
-
-bool is_movie_file(const std::u16string& path) {
-    const std::u16string extension = extension_of_path(path);
-    return std::any_of(
-        kInputExtensions.begin(), kInputExtensions.end(),
-        [&](std::u16string_view known) { return equal_ignoring_ascii_case(extension, known); });
-}
-
-bool is_our_output(const std::u16string& path) {
-    return file_name_of_path(path).starts_with(kOutputPrefix);
-}
-
-void scan_folder(const std::filesystem::path& folder, bool subfolders,
-                 const std::function<bool()>& stopped, std::vector<std::u16string>& found) {
-    std::vector<std::u16string> here;
-    std::error_code error;
-    auto add = [&](const std::filesystem::directory_entry& entry) {
-        std::error_code ignored;
-        if (!entry.is_regular_file(ignored)) {
-            return;
-        }
-        std::u16string path = entry.path().u16string();
-        if (is_movie_file(path) && !is_our_output(path)) {
-            here.push_back(std::move(path));
-        }
-    };
-    if (subfolders) {
-        for (auto it = std::filesystem::recursive_directory_iterator(
-                 folder, std::filesystem::directory_options::skip_permission_denied, error);
-             !error && it != std::filesystem::recursive_directory_iterator() && !stopped();
-             it.increment(error)) {
-            add(*it);
-        }
-    } else {
-        for (auto it = std::filesystem::directory_iterator(
-                 folder, std::filesystem::directory_options::skip_permission_denied, error);
-             !error && it != std::filesystem::directory_iterator() && !stopped();
-             it.increment(error)) {
-            add(*it);
-        }
-    }
-    std::sort(here.begin(), here.end());
-    found.insert(found.end(), here.begin(), here.end());
-}
-
-// A file given twice, or inside a folder also given, is listed once: its two
-// rows would write the same output. Names that differ only in case may still
-// be one file where the file system ignores case.
-std::vector<std::u16string> without_repeats(std::vector<std::u16string> files) {
-    std::map<std::u16string, std::vector<std::u16string>> seen;  // by lower-case name
-    std::vector<std::u16string> kept;
-    for (std::u16string& file : files) {
-        const std::u16string normal = std::filesystem::path(file).lexically_normal().u16string();
-        std::vector<std::u16string>& same_name = seen[ascii_lowercase(normal)];
-        if (std::any_of(same_name.begin(), same_name.end(), [&](const std::u16string& other) {
-                return other == normal || is_same_file(other, normal);
-            })) {
-            continue;
-        }
-        same_name.push_back(normal);
-        kept.push_back(std::move(file));
-    }
-    return kept;
-}
 
 std::u16string number(int value) {
     return utf16_from_utf8(std::to_string(value));
@@ -156,57 +42,6 @@ std::u16string_view action_text(RowAction action) {
             return u"Cannot read";
     }
     return {};
-}
-
-std::u16string audio_text(const MediaInfo& info) {
-    if (info.audio.empty()) {
-        return u"none";
-    }
-    std::u16string text;
-    for (const AudioStreamInfo& stream : info.audio) {
-        if (!text.empty()) {
-            text += u", ";
-        }
-        text += codec_display_name(stream.codec);
-        if (const std::u16string channels = channels_text(stream.channels); !channels.empty()) {
-            text += u" " + channels;
-        }
-        if (!stream.language.empty() && stream.language != "und") {
-            text += u" " + utf16_from_utf8(stream.language);
-        }
-    }
-    return text;
-}
-
-std::u16string_view list_codec_for(int choice, std::u16string_view input) {
-    const int codec =
-        choice == kByFileType ? proposed_codec_for(extension_of_path(input)) : choice - 1;
-    return kCodecTable[static_cast<std::size_t>(codec)].display_name;
-}
-
-bool needs_conversion(const MediaInfo& info) {
-    return std::any_of(info.audio.begin(), info.audio.end(), [](const AudioStreamInfo& stream) {
-        return stream.codec == "ac3" || stream.codec == "eac3" || stream.codec == "dts" ||
-               stream.codec == "truehd";
-    });
-}
-
-std::vector<std::u16string> movie_files(const std::vector<std::u16string>& paths, bool subfolders,
-                                        const std::function<bool()>& stopped) {
-    std::vector<std::u16string> found;
-    for (const std::u16string& path : paths) {
-        if (stopped()) {
-            break;
-        }
-        std::error_code error;
-        const std::filesystem::path fs_path(path);
-        if (std::filesystem::is_directory(fs_path, error)) {
-            scan_folder(fs_path, subfolders, stopped, found);
-        } else {
-            found.push_back(path);
-        }
-    }
-    return without_repeats(std::move(found));
 }
 
 BatchList::BatchList(BatchListView& view, WindowQueue& queue) : m_view(view), m_queue(queue) {}
@@ -234,6 +69,8 @@ void BatchList::fill() {
     // A scan or readers of the previous list stop at their next entry or file;
     // their results are dropped.
     const std::uint64_t generation = ++m_generation;
+    m_runner.stopReading();
+    m_readingFiles = false;
     m_rows.clear();
     m_view.setTitle(kScanningTitle);
     m_view.setRowCount(0);
@@ -298,75 +135,35 @@ void BatchList::scanned(std::uint64_t generation, const std::vector<std::u16stri
     startReading();
 }
 
-bool BatchList::startThread(std::function<void()> body) {
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_threads;
-    }
-    try {
-        std::thread([this, body = std::move(body)] {
-            body();
-            std::lock_guard lock(m_mutex);
-            --m_threads;
-            m_threadsDone.notify_all();
-        }).detach();
-        return true;
-    } catch (const std::system_error&) {
-        std::lock_guard lock(m_mutex);
-        --m_threads;
-        return false;
-    }
-}
-
 void BatchList::startReading() {
-    m_reading = 0;
-    const std::uint64_t generation = m_generation;
-    std::vector<std::vector<std::pair<int, std::u16string>>> shares(kReaders);
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        shares[i % kReaders].emplace_back(static_cast<int>(i), m_rows[i].input);
+    std::vector<std::u16string> inputs;
+    for (const BatchRow& row : m_rows) {
+        inputs.push_back(row.input);
     }
-    for (auto& share : shares) {
-        if (share.empty()) {
-            continue;
-        }
-        ++m_reading;
-        if (!startThread([this, generation, files = share] { readFiles(generation, files); })) {
-            --m_reading;
-            for (const auto& [index, path] : share) {
-                rowRead(generation, index, MediaInfo{});
-            }
-        }
-    }
-    m_view.setConvertEnabled(m_reading == 0 && !m_rows.empty());
+    m_readingFiles = !inputs.empty();
+    m_reading = m_runner.read(inputs);
+    m_view.setConvertEnabled(!m_readingFiles && !m_rows.empty());
 }
 
-void BatchList::readFiles(std::uint64_t generation,
-                          std::vector<std::pair<int, std::u16string>> files) {
-    const std::u16string transcoder = get_transcoder_path();
-    for (const auto& [index, path] : files) {
-        if (m_generation != generation) {
-            break;
-        }
-        MediaInfo info;
-        runJob(describe_command_line(transcoder, path), nullptr, &info, false);
-        if (!m_queue.post([this, generation, index, info] { rowRead(generation, index, info); })) {
-            return;
-        }
-    }
-    m_queue.post([this, generation] {
-        if (generation != m_generation) {
-            return;
-        }
-        if (--m_reading == 0) {
-            m_view.setConvertEnabled(!m_running && !m_rows.empty());
+void BatchList::fileRead(std::uint64_t reading, int index, const MediaInfo& info) {
+    m_queue.post([this, reading, index, info] {
+        if (reading == m_reading) {
+            rowRead(index, info);
         }
     });
 }
 
-void BatchList::rowRead(std::uint64_t generation, int index, const MediaInfo& info) {
-    if (generation != m_generation) {
-        return;
-    }
+void BatchList::readingEnded(std::uint64_t reading) {
+    m_queue.post([this, reading] {
+        if (reading != m_reading) {
+            return;
+        }
+        m_readingFiles = false;
+        m_view.setConvertEnabled(!m_running && !m_rows.empty());
+    });
+}
+
+void BatchList::rowRead(int index, const MediaInfo& info) {
     BatchRow& row = m_rows[static_cast<std::size_t>(index)];
     if (!info.opened) {
         row.action = RowAction::CannotRead;
@@ -449,7 +246,7 @@ void BatchList::OnConvert() {
     if (m_running || isReading()) {
         return;
     }
-    std::vector<Planned> plan;
+    std::vector<PlannedFile> plan;
     std::vector<std::size_t> existing;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         BatchRow& row = m_rows[i];
@@ -487,7 +284,7 @@ void BatchList::OnConvert() {
             return;
         }
         for (auto it = existing.rbegin(); it != existing.rend(); ++it) {
-            Planned& planned = plan[*it];
+            PlannedFile& planned = plan[*it];
             if (answer == kOverwriteAnswer) {
                 planned.overwrite = true;
             } else {
@@ -497,28 +294,17 @@ void BatchList::OnConvert() {
         }
     }
     m_running = true;
-    m_stopList = false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopCurrent = false;
-    }
     m_planned = static_cast<int>(plan.size());
     m_started = 0;
     m_view.setRunning(true);
     m_view.setConvertEnabled(false);
-    for (const Planned& planned : plan) {
+    for (const PlannedFile& planned : plan) {
         m_rows[static_cast<std::size_t>(planned.index)].status = u"waiting";
         showRow(planned.index);
     }
     m_view.setOverall(0, u"0 of " + number(m_planned));
     notify(ListEvent::Started, 0);
-    if (!startThread([this, plan] { convertAll(plan); })) {
-        for (const Planned& planned : plan) {
-            finishRow(planned.index, RowOutcome::Failed,
-                      u"failed: " + std::u16string(kJobFailedReason));
-        }
-        listFinished();
-    }
+    m_runner.convert(std::move(plan));
 }
 
 void BatchList::finishRow(int index, RowOutcome outcome, std::u16string status) {
@@ -528,165 +314,75 @@ void BatchList::finishRow(int index, RowOutcome outcome, std::u16string status) 
     showRow(index);
 }
 
-std::uint32_t BatchList::runJob(const std::u16string& command, JobCallback callback,
-                                MediaInfo* info, bool cancellable) {
-    TranscodeJob* job = transcode_job_create(command, callback, this);
-    if (job == nullptr) {
-        return kJobFailedExitCode;
-    }
-    {
-        std::lock_guard lock(m_mutex);
-        m_jobs.insert(job);
-        if (cancellable) {
-            m_conversion = job;
-        }
-        // Cancel may come between the file's start and its job's.
-        if (m_windowEnded || (cancellable && (m_stopList || m_stopCurrent))) {
-            transcode_job_terminate(job);
-        }
-    }
-    transcode_job_start(job);
-    transcode_job_join(job);
-    bool stopped = false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_jobs.erase(job);
-        if (m_conversion == job) {
-            m_conversion = nullptr;
-        }
-        stopped = job->child.terminateRequested();
-    }
-    std::uint32_t exit_code = stopped ? kStoppedExitCode : job->exit_code;
-    if (info != nullptr) {
-        *info = job->input;
-    }
-    transcode_job_free(job);
-    return exit_code;
+void BatchList::fileStarted(int index) {
+    m_queue.post([this, index] {
+        m_currentRow = index;
+        ++m_started;
+        finishRow(index, RowOutcome::None, u"0 %");
+        m_view.setOverall((m_started - 1) * 100 / m_planned,
+                          number(m_started) + u" of " + number(m_planned));
+    });
 }
 
-int BatchList::sendProgress(TranscodeJob* job) {
-    auto* self = static_cast<BatchList*>(job->callback_context);
-    const double percent = *job->percent;
-    self->m_queue.send([self, percent] {
-        if (self->m_currentRow < 0) {
+void BatchList::fileProgress(int, double percent) {
+    // Sent, not posted: the transcoder waits while the window is behind.
+    m_queue.send([this, percent] {
+        if (m_currentRow < 0) {
             return;
         }
         const int shown = static_cast<int>(std::floor(std::clamp(percent, 0.0, 100.0)));
-        BatchRow& row = self->m_rows[static_cast<std::size_t>(self->m_currentRow)];
+        BatchRow& row = m_rows[static_cast<std::size_t>(m_currentRow)];
         const std::u16string status = number(shown) + u" %";
         if (row.status != status) {
             row.status = status;
-            self->showRow(self->m_currentRow);
+            showRow(m_currentRow);
         }
         const double overall =
-            (self->m_started - 1 + std::clamp(percent, 0.0, 100.0) / 100.0) / self->m_planned;
-        self->m_view.setOverall(static_cast<int>(overall * 100),
-                                number(self->m_started) + u" of " + number(self->m_planned));
-        self->notify(ListEvent::Progress, overall);
+            (m_started - 1 + std::clamp(percent, 0.0, 100.0) / 100.0) / m_planned;
+        m_view.setOverall(static_cast<int>(overall * 100),
+                          number(m_started) + u" of " + number(m_planned));
+        notify(ListEvent::Progress, overall);
     });
-    return 0;
 }
 
-// Each output is checked while the next file converts: describing a file
-// costs FFmpeg's start-up, about as long as converting a short clip.
-void BatchList::convertAll(std::vector<Planned> plan) {
-    const std::u16string transcoder = get_transcoder_path();
-    std::jthread checking;  // the previous output's check; joined before the next one
-    for (const Planned& planned : plan) {
-        if (m_stopList) {
-            m_queue.post([this, index = planned.index] {
-                finishRow(index, RowOutcome::Skipped, u"skipped: the list was stopped");
-            });
-            continue;
-        }
-        if (!m_queue.post([this, index = planned.index] {
-                m_currentRow = index;
-                ++m_started;
-                finishRow(index, RowOutcome::None, u"0 %");
-                m_view.setOverall((m_started - 1) * 100 / m_planned,
-                                  number(m_started) + u" of " + number(m_planned));
-            })) {
-            return;  // the window has gone
-        }
-        RowOutcome outcome = RowOutcome::Failed;
-        std::u16string status;
-        if (planned.overwrite && delete_file(planned.output) == DeleteResult::Failed) {
-            status = u"failed: cannot overwrite the output file";
-        } else if (!create_new_file(planned.output)) {
-            status = u"failed: " + std::u16string(kCannotCreateReason);
-        } else {
-            const auto command = build_command_line(planned.input, planned.output, planned.codec);
-            MediaInfo input;
-            const std::uint32_t exit_code =
-                command ? runJob(*command, sendProgress, &input, true) : kJobFailedExitCode;
-            if (exit_code == 0) {
-                m_queue.post([this, index = planned.index] {
-                    finishRow(index, RowOutcome::None, u"checking");
-                });
-                auto check = [this, planned, input, transcoder] {
-                    checkOutput(planned, input, transcoder);
-                };
-                try {
-                    checking = std::jthread(check);
-                } catch (const std::system_error&) {
-                    check();
-                }
-                continue;
-            }
-            if (exit_code == kStoppedExitCode) {
-                outcome = RowOutcome::Stopped;
-                status = u"stopped";
-            } else {
-                status = u"failed: " + std::u16string(kJobFailedReason);
-            }
-        }
-        if (!m_queue.post([this, index = planned.index, outcome, status] {
-                finishRow(index, outcome, status);
-            })) {
-            return;
-        }
-        if (outcome == RowOutcome::Stopped && !m_stopList) {
-            bool stop = true;
-            const bool asked = m_queue.send([this, &stop] {
-                stop = m_view.ask(kStopListQuestion, {u"Yes", u"No"}) != 1;
-            });
-            if (!asked || stop) {
-                m_stopList = true;
-            }
-        }
-        if (outcome == RowOutcome::Stopped) {
-            std::lock_guard lock(m_mutex);
-            m_stopCurrent = false;
-        }
+void BatchList::fileChecking(int index) {
+    m_queue.post([this, index] { finishRow(index, RowOutcome::None, u"checking"); });
+}
+
+void BatchList::fileEnded(int index, FileOutcome outcome, const std::u16string& reason) {
+    RowOutcome row = RowOutcome::Failed;
+    std::u16string status;
+    switch (outcome) {
+        case FileOutcome::Converted:
+            row = RowOutcome::Converted;
+            status = u"done";
+            break;
+        case FileOutcome::Failed:
+            status = u"failed: " + reason;
+            break;
+        case FileOutcome::Stopped:
+            row = RowOutcome::Stopped;
+            status = u"stopped";
+            break;
+        case FileOutcome::Skipped:
+            row = RowOutcome::Skipped;
+            status = u"skipped: the list was stopped";
+            break;
     }
-    if (checking.joinable()) {
-        checking.join();
-    }
+    m_queue.post([this, index, row, status] { finishRow(index, row, status); });
+}
+
+bool BatchList::stopListAfterStoppedFile() {
+    bool stop = true;
+    const bool asked = m_queue.send([this, &stop] {
+        stop = m_view.ask(kStopListQuestion, {u"Yes", u"No"}) != 1;
+    });
+    // A window that has gone cannot answer: the list stops.
+    return !asked || stop;
+}
+
+void BatchList::listEnded() {
     m_queue.post([this] { listFinished(); });
-}
-
-void BatchList::checkOutput(const Planned& planned, const MediaInfo& input,
-                            const std::u16string& transcoder) {
-    MediaInfo output;
-    // Not the one Cancel stops: that is the next file's conversion.
-    const std::uint32_t exit_code =
-        runJob(describe_command_line(transcoder, planned.output), nullptr, &output, false);
-    RowOutcome outcome = RowOutcome::Converted;
-    std::u16string status = u"done";
-    if (exit_code == kStoppedExitCode) {  // the window has gone
-        outcome = RowOutcome::Stopped;
-        status = u"stopped";
-    } else if (const OutputVerdict verdict =
-                   judge_output(input, output, stream_codec_for(planned.codec));
-               verdict != OutputVerdict::Complete) {
-        // The message's first sentence is the reason; the rest is advice.
-        std::u16string message = output_check_message(verdict, planned.codec);
-        message = message.substr(0, message.find(u" \n"));
-        outcome = RowOutcome::Failed;
-        status = u"failed: " + message;
-    }
-    m_queue.post(
-        [this, index = planned.index, outcome, status] { finishRow(index, outcome, status); });
 }
 
 std::u16string BatchList::summary() const {
@@ -755,11 +451,7 @@ void BatchList::OnCancel() {
         m_view.endDialog(IDCANCEL);
         return;
     }
-    std::lock_guard lock(m_mutex);
-    m_stopCurrent = true;
-    if (m_conversion != nullptr) {
-        transcode_job_terminate(m_conversion);
-    }
+    m_runner.stopFile();
 }
 
 void BatchList::OnClose() {
@@ -767,11 +459,7 @@ void BatchList::OnClose() {
         if (m_view.ask(kExitQuestion, {u"Yes", u"No"}) != 0) {
             return;
         }
-        m_stopList = true;
-        std::lock_guard lock(m_mutex);
-        if (m_conversion != nullptr) {
-            transcode_job_terminate(m_conversion);
-        }
+        m_runner.stopList();
     }
     m_view.endDialog(IDCANCEL);
 }
@@ -779,18 +467,10 @@ void BatchList::OnClose() {
 void BatchList::OnWindowEnded() {
     ++m_generation;
     dropScan();
-    m_stopList = true;
-    {
-        std::lock_guard lock(m_mutex);
-        m_windowEnded = true;
-        for (TranscodeJob* job : m_jobs) {
-            transcode_job_terminate(job);
-        }
-    }
+    m_runner.end();
     // Releases a thread blocked in a send.
     m_queue.close();
-    std::unique_lock lock(m_mutex);
-    m_threadsDone.wait(lock, [this] { return m_threads == 0; });
+    m_runner.wait();
 }
 
 }  // namespace tessarin

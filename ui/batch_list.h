@@ -2,18 +2,17 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "file_plan.h"
+#include "list_runner.h"
 #include "media_info.h"
-#include "transcode_job.h"
 #include "window_queue.h"
 
 namespace tessarin {
@@ -35,27 +34,6 @@ struct BatchRow {
 
 // "Convert", "Skip: already plays", "Cannot read".
 std::u16string_view action_text(RowAction action);
-
-// What FFmpeg's description says of the audio: "AC3 5.1 eng, AAC stereo".
-std::u16string audio_text(const MediaInfo& info);
-
-// The streams the player cannot play: AC3, E-AC3, DTS, TrueHD.
-bool needs_conversion(const MediaInfo& info);
-
-// The movie files among paths: files as given, folders scanned for the input
-// filter's extensions (and below when subfolders is set), our own
-// "[Mirelo]" outputs left out of scans, each file once. A scan ends early
-// once stopped says so.
-std::vector<std::u16string> movie_files(
-    const std::vector<std::u16string>& paths, bool subfolders,
-    const std::function<bool()>& stopped = [] { return false; });
-
-// The list's codec choice: By file type, then the codec table in its order.
-inline constexpr int kByFileType = 0;
-inline constexpr std::u16string_view kByFileTypeName = u"By file type";
-
-// The codec the list converts input to under choice, by its display name.
-std::u16string_view list_codec_for(int choice, std::u16string_view input);
 
 // The existing-outputs question's buttons, in order.
 inline constexpr int kOverwriteAnswer = 0;
@@ -87,7 +65,9 @@ public:
     virtual void endDialog(int result) = 0;
 };
 
-class BatchList {
+// The list window's logic: its rows, questions and summary, over a runner
+// that reads and converts the files.
+class BatchList : private ListObserver {
 public:
     BatchList(BatchListView& view, WindowQueue& queue);
     ~BatchList();
@@ -111,7 +91,7 @@ public:
 
     const std::vector<BatchRow>& rows() const { return m_rows; }
     // From a fill until every row is read: the scan, then FFmpeg's reading.
-    bool isReading() const { return isScanning() || m_reading > 0; }
+    bool isReading() const { return isScanning() || m_readingFiles; }
     // Until the scan's rows are in the list.
     bool isScanning() const { return m_scan != nullptr; }
     bool isRunning() const { return m_running; }
@@ -124,14 +104,6 @@ public:
     }
 
 private:
-    struct Planned {
-        int index;
-        std::u16string input;
-        std::u16string output;
-        std::u16string codec;
-        bool overwrite;
-    };
-
     // A folder scan under way, shared with its thread, which outlives the
     // list when a slow folder keeps it.
     struct Scan {
@@ -144,25 +116,24 @@ private:
     void dropScan();
     void scanned(std::uint64_t generation, const std::vector<std::u16string>& files);
     void startReading();
-    void readFiles(std::uint64_t generation, std::vector<std::pair<int, std::u16string>> files);
-    void rowRead(std::uint64_t generation, int index, const MediaInfo& info);
+    void rowRead(int index, const MediaInfo& info);
     std::u16string codecFor(const BatchRow& row) const;
     void refreshRow(int index);
     void refreshNote();
     void showRow(int index) { m_view.showRow(index, m_rows[static_cast<std::size_t>(index)]); }
     void finishRow(int index, RowOutcome outcome, std::u16string status);
-    void convertAll(std::vector<Planned> plan);
-    // Judges a converted file's output and shows the row's outcome.
-    void checkOutput(const Planned& planned, const MediaInfo& input,
-                     const std::u16string& transcoder);
-    // Runs command; its description of the input in info. A cancellable job
-    // is the one Cancel stops.
-    std::uint32_t runJob(const std::u16string& command, JobCallback callback, MediaInfo* info,
-                         bool cancellable);
-    static int sendProgress(TranscodeJob* job);
     void listFinished();
     void notify(ListEvent event, double progress);
-    bool startThread(std::function<void()> body);
+
+    // The runner's reports, on its threads: posted to the window's.
+    void fileRead(std::uint64_t reading, int index, const MediaInfo& info) override;
+    void readingEnded(std::uint64_t reading) override;
+    void fileStarted(int index) override;
+    void fileProgress(int index, double percent) override;
+    void fileChecking(int index) override;
+    void fileEnded(int index, FileOutcome outcome, const std::u16string& reason) override;
+    bool stopListAfterStoppedFile() override;
+    void listEnded() override;
 
     BatchListView& m_view;
     WindowQueue& m_queue;
@@ -170,23 +141,18 @@ private:
     bool m_subfolders = false;
     std::vector<BatchRow> m_rows;
     int m_codecChoice = kByFileType;
-    int m_reading = 0;  // reader threads not yet reported done; window thread only
+    std::uint64_t m_generation = 0;  // of the rows; a new fill drops the old scan's
+    std::uint64_t m_reading = 0;     // the runner's reading of these rows
+    bool m_readingFiles = false;
     bool m_running = false;
     int m_planned = 0;
     int m_started = 0;
     int m_currentRow = -1;
     std::function<void(ListEvent, double)> m_observer;
+    std::shared_ptr<Scan> m_scan;  // until its rows are in
 
-    std::shared_ptr<Scan> m_scan;  // until its rows are in; window thread only
-    std::atomic<std::uint64_t> m_generation{0};
-    std::atomic<bool> m_stopList{false};
-    std::mutex m_mutex;
-    std::condition_variable m_threadsDone;
-    int m_threads = 0;
-    bool m_windowEnded = false;
-    std::set<TranscodeJob*> m_jobs;  // every running job, readers' too
-    TranscodeJob* m_conversion = nullptr;
-    bool m_stopCurrent = false;  // Cancel, until the stopped file is dealt with
+    // Last: its threads end before the members they report to.
+    ListRunner m_runner{*this};
 };
 
 }  // namespace tessarin

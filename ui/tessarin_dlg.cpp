@@ -14,6 +14,7 @@
 #include "exit_code.h"
 #include "file_filter.h"
 #include "file_ops.h"
+#include "job_run.h"
 #include "output_check.h"
 #include "output_check_text.h"
 #include "output_name.h"
@@ -211,31 +212,18 @@ void CTessarinDlg::RunJob() {
         std::lock_guard lock(m_jobMutex);
         m_failureMessage = kJobFailureMessage;
     }
-    TranscodeJob* job =
-        m_runCommand ? transcode_job_create(*m_runCommand, SendJobProgress, this) : nullptr;
-    if (job == nullptr) {
+    if (!m_runCommand) {
         ReportJobFailure();
         return;
     }
-    {
-        std::lock_guard lock(m_jobMutex);
-        m_job = job;
-        m_busy = true;
-        if (m_windowEnded) {
-            transcode_job_terminate(job);
-        }
+    const JobRun run = run_transcoder(*m_runCommand, SendJobProgress, this, this);
+    if (!run.created) {
+        ReportJobFailure();
+        return;
     }
-    transcode_job_start(job);
-    transcode_job_join(job);
-    std::uint32_t exit_code = job->exit_code;
-    const MediaInfo input_info = job->input;
-    {
-        std::lock_guard lock(m_jobMutex);
-        m_job = nullptr;
-    }
-    transcode_job_free(job);
+    std::uint32_t exit_code = run.exit_code;
     if (exit_code == 0) {
-        exit_code = CheckOutput(input_info, m_runOutput, m_runCodec);
+        exit_code = CheckOutput(run.input, m_runOutput, m_runCodec);
     }
     m_exitCode = exit_code;
     m_busy = false;
@@ -243,33 +231,31 @@ void CTessarinDlg::RunJob() {
     PostWindowMessage(WM_JOB_FINISHED);
 }
 
+// The run's job and its check's are the one Cancel and closing reach.
+void CTessarinDlg::jobStarting(TranscodeJob* job) {
+    std::lock_guard lock(m_jobMutex);
+    m_job = job;
+    m_busy = true;
+    if (m_windowEnded) {
+        transcode_job_terminate(job);
+    }
+}
+
+void CTessarinDlg::jobEnded(TranscodeJob*) {
+    std::lock_guard lock(m_jobMutex);
+    m_job = nullptr;
+}
+
 std::uint32_t CTessarinDlg::CheckOutput(const MediaInfo& input, const std::u16string& output,
                                         const std::u16string& codec) {
-    TranscodeJob* job = transcode_job_create(describe_command_line(get_transcoder_path(), output),
-                                             nullptr, nullptr);
-    if (job == nullptr) {
+    const JobRun description = describe_file(get_transcoder_path(), output, this);
+    if (!description.created) {
         return kJobFailedExitCode;
     }
-    // Registered as the run's job, so that Cancel and closing reach it too.
-    {
-        std::lock_guard lock(m_jobMutex);
-        m_job = job;
-        if (m_windowEnded) {
-            transcode_job_terminate(job);
-        }
-    }
-    transcode_job_start(job);
-    transcode_job_join(job);
-    {
-        std::lock_guard lock(m_jobMutex);
-        m_job = nullptr;
-    }
-    const bool stopped = job->child.terminateRequested();
-    const OutputVerdict verdict = judge_output(input, job->input, stream_codec_for(codec));
-    transcode_job_free(job);
-    if (stopped) {
+    if (description.stopped) {
         return kStoppedExitCode;
     }
+    const OutputVerdict verdict = judge_output(input, description.input, stream_codec_for(codec));
     if (verdict == OutputVerdict::Complete) {
         return 0;
     }

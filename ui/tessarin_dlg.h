@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "job_run.h"
 #include "media_info.h"
 #include "transcode_job.h"
 #include "window_queue.h"
@@ -23,7 +24,7 @@ inline constexpr std::u16string_view kJobFailureMessage =
 
 // The main window's logic, free of any toolkit: the platform hands it the
 // controls, the prompts and the message queue, and calls the handlers.
-class CTessarinDlg {
+class CTessarinDlg : private JobWatch {
 public:
     CTessarinDlg(DialogFrame& frame, Prompts& prompts, WindowQueue& queue);
     ~CTessarinDlg();
@@ -77,6 +78,8 @@ private:
     void StopJob();
     static void JobThreadMain(CTessarinDlg* self);
     static int SendJobProgress(TranscodeJob* job);
+    void jobStarting(TranscodeJob* job) override;
+    void jobEnded(TranscodeJob* job) override;
 
     void PostWindowMessage(unsigned message);
     // After FFmpeg's exit 0: asks it about the output; 0 when the output

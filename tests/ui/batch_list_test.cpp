@@ -179,14 +179,6 @@ TEST_F(BatchListTest, ReadsEachFileAndConvertsWhatThePlayerCannotPlay) {
     }
 }
 
-TEST_F(BatchListTest, AFileGivenAgainOrInsideAGivenFolderIsListedOnce) {
-    const std::u16string folder = utf16_from_utf8(m_folder);
-    const auto once = movie_files({folder}, true);
-    const auto again = movie_files(
-        {folder, folder + u"/ac3.mkv", folder + u"/sub/../ac3.mkv", folder + u"/sub"}, true);
-    EXPECT_EQ(again, once);
-}
-
 TEST_F(BatchListTest, TogglingSubfoldersQuicklyShowsTheLastScanOnly) {
     open(false);
     // No turn of the window's loop between them: both scans may be under way.

@@ -1,0 +1,14 @@
+// Conversion: a file's audio streams in a few words.
+#pragma once
+
+#include <string>
+
+#include "media_info.h"
+
+namespace tessarin {
+
+// What FFmpeg's description says of the audio: "AC3 5.1 eng, AAC stereo";
+// "none" without audio.
+std::u16string audio_text(const MediaInfo& info);
+
+}  // namespace tessarin

@@ -1,0 +1,38 @@
+// Conversion: one transcoder run to its end, reading what it says of its input.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "exit_code.h"
+#include "media_info.h"
+#include "transcode_job.h"
+
+namespace tessarin {
+
+// Sees a run's job before it starts and once it has ended, so that a stop
+// can reach it in between; called on the thread that runs it.
+class JobWatch {
+public:
+    virtual ~JobWatch() = default;
+    virtual void jobStarting(TranscodeJob* job) = 0;
+    virtual void jobEnded(TranscodeJob* job) = 0;
+};
+
+struct JobRun {
+    bool created = false;                          // false: no job could be made, nothing ran
+    std::uint32_t exit_code = kJobFailedExitCode;  // as the job reports it
+    bool stopped = false;                          // a terminate request reached the job
+    MediaInfo input;  // the transcoder's description of its first input
+};
+
+// Runs command on this thread until the transcoder has ended; progress and
+// context as transcode_job_create takes them. watch may be null.
+JobRun run_transcoder(std::u16string_view command, JobCallback progress, void* context,
+                      JobWatch* watch);
+
+// Lets the transcoder open path and describe it, as the output check and the
+// list's reading do.
+JobRun describe_file(std::u16string_view transcoder, std::u16string_view path, JobWatch* watch);
+
+}  // namespace tessarin

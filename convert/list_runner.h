@@ -1,0 +1,122 @@
+// Conversion: reading and converting a list of files on threads of its own,
+// each output checked, reported to an observer.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "job_run.h"
+#include "media_info.h"
+#include "transcode_job.h"
+
+namespace tessarin {
+
+// Why a file failed, as a list shows it after "failed: ".
+inline constexpr std::u16string_view kSameFileReason = u"the output would be the input";
+inline constexpr std::u16string_view kCannotOverwriteReason = u"cannot overwrite the output file";
+inline constexpr std::u16string_view kCannotCreateReason = u"cannot create the output file";
+inline constexpr std::u16string_view kJobFailedReason = u"FFmpeg could not convert it";
+
+enum class FileOutcome {
+    Converted,  // and its output checked
+    Failed,
+    Stopped,
+    Skipped,  // the list was stopped before its turn
+};
+
+struct PlannedFile {
+    int index = 0;  // the caller's own number for the file
+    std::u16string input;
+    std::u16string output;
+    std::u16string codec;    // as the codec list shows it
+    bool overwrite = false;  // an existing output is deleted first
+};
+
+// What a runner reports, on its own threads. Each file's events come in
+// order: started, progress, checking, ended.
+class ListObserver {
+public:
+    virtual ~ListObserver() = default;
+    // A read(): each file's description (not opened when it cannot be
+    // read), then its end.
+    virtual void fileRead(std::uint64_t reading, int index, const MediaInfo& info) = 0;
+    virtual void readingEnded(std::uint64_t reading) = 0;
+
+    virtual void fileStarted(int index) = 0;
+    // The running conversion's percent from the transcoder, not clamped.
+    virtual void fileProgress(int index, double percent) = 0;
+    // Converted; its output is being checked.
+    virtual void fileChecking(int index) = 0;
+    // reason: why a failed file failed; empty otherwise.
+    virtual void fileEnded(int index, FileOutcome outcome, const std::u16string& reason) = 0;
+    // After stopFile() stopped a file: whether the rest of the list stops
+    // too. The runner waits for the answer.
+    virtual bool stopListAfterStoppedFile() = 0;
+    // Every file has ended.
+    virtual void listEnded() = 0;
+};
+
+class ListRunner {
+public:
+    explicit ListRunner(ListObserver& observer);
+    // Ends every run and waits for the runner's threads.
+    ~ListRunner();
+    ListRunner(const ListRunner&) = delete;
+    ListRunner& operator=(const ListRunner&) = delete;
+
+    // Reads each input's streams in the background, a few files at once;
+    // returns the reading's number, which its events carry. A later read()
+    // or stopReading() lets its readers go at their next file. Nothing is
+    // reported for no inputs.
+    std::uint64_t read(const std::vector<std::u16string>& inputs);
+    void stopReading();
+
+    // Converts plan's files one after another, each output checked while the
+    // next file converts.
+    void convert(std::vector<PlannedFile> plan);
+    // Stops the running conversion (or the next one, when it has not started
+    // its transcoder yet); then the observer is asked about the rest.
+    void stopFile();
+    // Stops the running conversion and skips the files after it, unasked.
+    void stopList();
+    // Stops every run, readers' and checks' too; nothing starts after it.
+    void end();
+    // Until every thread of the runner has ended.
+    void wait();
+
+private:
+    class Registration;
+
+    bool startThread(std::function<void()> body);
+    void readFiles(std::uint64_t reading, const std::vector<std::pair<int, std::u16string>>& files,
+                   const std::shared_ptr<std::atomic<int>>& readersLeft);
+    void convertAll(const std::vector<PlannedFile>& plan);
+    // Converts planned and reports its end, or hands its output to checking.
+    void convertFile(const PlannedFile& planned, std::jthread& checking);
+    void checkOutput(const PlannedFile& planned, const MediaInfo& input);
+    static int sendProgress(TranscodeJob* job);
+
+    ListObserver& m_observer;
+    std::atomic<std::uint64_t> m_reading{0};
+    std::atomic<bool> m_stopList{false};
+    std::atomic<int> m_converting{-1};  // the index of the file converting now
+
+    std::mutex m_mutex;
+    std::condition_variable m_threadsDone;
+    int m_threads = 0;
+    bool m_ended = false;
+    std::set<TranscodeJob*> m_jobs;  // every running job, readers' too
+    TranscodeJob* m_conversion = nullptr;
+    bool m_stopCurrent = false;  // stopFile(), until the stopped file is dealt with
+};
+
+}  // namespace tessarin

@@ -1,0 +1,18 @@
+// Conversion: what the user is told when a finished run's output fails the check.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "output_check.h"
+
+namespace tessarin {
+
+// The failure message for a verdict other than Complete; codec_name as the
+// codec list shows it.
+std::u16string output_check_message(OutputVerdict verdict, std::u16string_view codec_name);
+
+// The message's first sentence, the reason without the advice: for a list's row.
+std::u16string output_check_reason(OutputVerdict verdict, std::u16string_view codec_name);
+
+}  // namespace tessarin

@@ -1,0 +1,33 @@
+// Engine, POSIX: transcoder_location.h through /proc/self/exe and bin/ffmpeg.
+#include <unistd.h>
+
+#include <vector>
+
+#include "transcoder_location.h"
+#include "utf16.h"
+
+namespace tessarin {
+
+std::u16string executable_path() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            return utf16_from_utf8(
+                std::string_view(buffer.data(), static_cast<std::size_t>(length)));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::u16string_view transcoder_relative_path() {
+    return u"/bin/ffmpeg";
+}
+std::u16string_view transcoder_file_name() {
+    return u"ffmpeg";
+}
+
+}  // namespace tessarin
