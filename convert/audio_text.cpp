@@ -55,11 +55,14 @@ std::u16string audio_text(const MediaInfo& info) {
             text += u", ";
         }
         text += codec_display_name(stream.codec);
+        // Appended piece by piece: GCC 12 warns wrongly of overlap in u" " + temporary.
         if (const std::u16string channels = channels_text(stream.channels); !channels.empty()) {
-            text += u" " + channels;
+            text += u' ';
+            text += channels;
         }
         if (!stream.language.empty() && stream.language != "und") {
-            text += u" " + utf16_from_utf8(stream.language);
+            text += u' ';
+            text += utf16_from_utf8(stream.language);
         }
     }
     return text;

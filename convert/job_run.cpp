@@ -1,7 +1,7 @@
 // Conversion: one transcoder run to its end, reading what it says of its input.
 #include "job_run.h"
 
-#include "output_check.h"
+#include "container_table.h"
 
 namespace tessarin {
 namespace {
@@ -39,6 +39,17 @@ JobRun run_transcoder(std::u16string_view command, JobCallback progress, void* c
 
 JobRun describe_file(std::u16string_view transcoder, std::u16string_view path, JobWatch* watch) {
     return run_transcoder(describe_command_line(transcoder, path), nullptr, nullptr, watch);
+}
+
+OutputCheck check_output(std::u16string_view transcoder, const MediaInfo& input,
+                         std::u16string_view output, std::u16string_view codec_name,
+                         JobWatch* watch) {
+    const JobRun description = describe_file(transcoder, output, watch);
+    OutputCheck check;
+    check.ran = description.created;
+    check.stopped = description.stopped;
+    check.verdict = judge_output(input, description.input, stream_codec_for(codec_name));
+    return check;
 }
 
 }  // namespace tessarin

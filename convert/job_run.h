@@ -6,6 +6,7 @@
 
 #include "exit_code.h"
 #include "media_info.h"
+#include "output_check.h"
 #include "transcode_job.h"
 
 namespace tessarin {
@@ -34,5 +35,18 @@ JobRun run_transcoder(std::u16string_view command, JobCallback progress, void* c
 // Lets the transcoder open path and describe it, as the output check and the
 // list's reading do.
 JobRun describe_file(std::u16string_view transcoder, std::u16string_view path, JobWatch* watch);
+
+struct OutputCheck {
+    bool ran = false;      // false: no job could be made to describe the output
+    bool stopped = false;  // a terminate request reached the describing job
+    OutputVerdict verdict = OutputVerdict::Unreadable;
+};
+
+// After a run's exit 0: lets the transcoder describe output and judges it
+// against input, the run's own description of its input; codec_name as the
+// codec list shows it.
+OutputCheck check_output(std::u16string_view transcoder, const MediaInfo& input,
+                         std::u16string_view output, std::u16string_view codec_name,
+                         JobWatch* watch);
 
 }  // namespace tessarin

@@ -2,10 +2,8 @@
 #include "list_runner.h"
 
 #include "build_command_line.h"
-#include "container_table.h"
 #include "exit_code.h"
 #include "file_ops.h"
-#include "output_check.h"
 #include "output_check_text.h"
 #include "transcoder_path.h"
 
@@ -209,19 +207,16 @@ void ListRunner::convertFile(const PlannedFile& planned, std::jthread& checking)
 void ListRunner::checkOutput(const PlannedFile& planned, const MediaInfo& input) {
     // Not the one stopFile() stops: that is the next file's conversion.
     Registration registration(*this, false);
-    const JobRun description = describe_file(get_transcoder_path(), planned.output, &registration);
-    if (Registration::exitCode(description) == kStoppedExitCode) {  // end() reached it
+    const OutputCheck check =
+        check_output(get_transcoder_path(), input, planned.output, planned.codec, &registration);
+    if (check.stopped) {  // end() reached it
         m_observer.fileEnded(planned.index, FileOutcome::Stopped, {});
-        return;
-    }
-    const OutputVerdict verdict =
-        judge_output(input, description.input, stream_codec_for(planned.codec));
-    if (verdict != OutputVerdict::Complete) {
+    } else if (check.verdict != OutputVerdict::Complete) {
         m_observer.fileEnded(planned.index, FileOutcome::Failed,
-                             output_check_reason(verdict, planned.codec));
-        return;
+                             output_check_reason(check.verdict, planned.codec));
+    } else {
+        m_observer.fileEnded(planned.index, FileOutcome::Converted, {});
     }
-    m_observer.fileEnded(planned.index, FileOutcome::Converted, {});
 }
 
 void ListRunner::stopFile() {

@@ -248,19 +248,18 @@ void CTessarinDlg::jobEnded(TranscodeJob*) {
 
 std::uint32_t CTessarinDlg::CheckOutput(const MediaInfo& input, const std::u16string& output,
                                         const std::u16string& codec) {
-    const JobRun description = describe_file(get_transcoder_path(), output, this);
-    if (!description.created) {
+    const OutputCheck check = check_output(get_transcoder_path(), input, output, codec, this);
+    if (!check.ran) {
         return kJobFailedExitCode;
     }
-    if (description.stopped) {
+    if (check.stopped) {
         return kStoppedExitCode;
     }
-    const OutputVerdict verdict = judge_output(input, description.input, stream_codec_for(codec));
-    if (verdict == OutputVerdict::Complete) {
+    if (check.verdict == OutputVerdict::Complete) {
         return 0;
     }
     std::lock_guard lock(m_jobMutex);
-    m_failureMessage = output_check_message(verdict, codec);
+    m_failureMessage = output_check_message(check.verdict, codec);
     return kJobFailedExitCode;
 }
 
