@@ -70,6 +70,7 @@ void BatchList::fill() {
     // their results are dropped.
     const std::uint64_t generation = ++m_generation;
     m_runner.stopReading();
+    m_reading = 0;  // no reading's: the runner numbers them from 1
     m_readingFiles = false;
     m_rows.clear();
     m_view.setTitle(kScanningTitle);
