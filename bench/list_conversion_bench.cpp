@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         unreadable += !info.opened;
         if (info.opened && needs_conversion(info)) {
             const std::u16string output = proposed_output_path(inputs[i]);
-            plan.push_back({static_cast<int>(i), inputs[i], output,
+            plan.push_back({static_cast<int>(i), inputs[i], info, output,
                             std::u16string(list_codec_for(options->codecChoice, inputs[i])),
                             path_entry_exists(output)});
         }

@@ -72,9 +72,10 @@ int count_line(tessarin::TranscodeJob* job) {
     return 0;
 }
 
-std::optional<tessarin::JobRun> run(const std::u16string& command, std::uint64_t* lines) {
-    tessarin::JobRun result =
-        tessarin::run_transcoder(command, lines != nullptr ? count_line : nullptr, lines, nullptr);
+std::optional<tessarin::JobRun> run(const std::u16string& command, double duration,
+                                    std::uint64_t* lines) {
+    tessarin::JobRun result = tessarin::run_transcoder(
+        command, lines != nullptr ? count_line : nullptr, lines, duration, nullptr);
     if (!result.created) {
         return std::nullopt;
     }
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::optional<std::u16string> command;
+    MediaInfo input;
     if (options->codec_mode) {
         set_transcoder_path(!options->transcoder.empty()
                                 ? options->transcoder
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
                 return kRefusedStatus;
             }
         }
+        // The window reads its input first, as the check needs it.
+        input = probe_file(get_prober_path(), options->input, nullptr).info;
         command = build_command_line(options->input, options->output, options->codec);
     } else {
         command = join_command_line(options->command);
@@ -113,7 +117,8 @@ int main(int argc, char** argv) {
 
     std::uint64_t lines = 0;
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<JobRun> result = command ? run(*command, &lines) : std::nullopt;
+    const std::optional<JobRun> result =
+        command ? run(*command, input.duration, &lines) : std::nullopt;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!result) {
         std::fprintf(stderr, "cannot create the job\n");
@@ -128,13 +133,11 @@ int main(int argc, char** argv) {
 
     // The window's check, timed on its own.
     const auto check_start = std::chrono::steady_clock::now();
-    const std::optional<JobRun> description =
-        run(describe_command_line(get_transcoder_path(), options->output), nullptr);
+    const OutputCheck check =
+        check_output(get_prober_path(), input, options->output, options->codec, nullptr);
     const std::chrono::duration<double> check_elapsed =
         std::chrono::steady_clock::now() - check_start;
-    const OutputVerdict verdict = description ? judge_output(result->input, description->input,
-                                                             stream_codec_for(options->codec))
-                                              : OutputVerdict::Unreadable;
+    const OutputVerdict verdict = check.verdict;
     std::printf("check time: %.3f s\n", check_elapsed.count());
     if (verdict != OutputVerdict::Complete) {
         std::printf("check: failed: %s\n",

@@ -46,11 +46,12 @@ std::u16string channels_text(int channels) {
 }  // namespace
 
 std::u16string audio_text(const MediaInfo& info) {
-    if (info.audio.empty()) {
+    const std::vector<StreamInfo> audio = streams_of_type(info, StreamType::Audio);
+    if (audio.empty()) {
         return u"none";
     }
     std::u16string text;
-    for (const AudioStreamInfo& stream : info.audio) {
+    for (const StreamInfo& stream : audio) {
         if (!text.empty()) {
             text += u", ";
         }

@@ -9,9 +9,10 @@
 namespace tessarin {
 
 bool needs_conversion(const MediaInfo& info) {
-    return std::any_of(info.audio.begin(), info.audio.end(), [](const AudioStreamInfo& stream) {
-        return stream.codec == "ac3" || stream.codec == "eac3" || stream.codec == "dts" ||
-               stream.codec == "truehd";
+    return std::any_of(info.streams.begin(), info.streams.end(), [](const StreamInfo& stream) {
+        return stream.type == StreamType::Audio &&
+               (stream.codec == "ac3" || stream.codec == "eac3" || stream.codec == "dts" ||
+                stream.codec == "truehd");
     });
 }
 

@@ -36,6 +36,7 @@ enum class FileOutcome {
 struct PlannedFile {
     int index = 0;  // the caller's own number for the file
     std::u16string input;
+    MediaInfo media;  // what the prober read of the input
     std::u16string output;
     std::u16string codec;    // as the codec list shows it
     bool overwrite = false;  // an existing output is deleted first
@@ -102,7 +103,7 @@ private:
     void convertAll(const std::vector<PlannedFile>& plan);
     // Converts planned and reports its end, or hands its output to checking.
     void convertFile(const PlannedFile& planned, std::jthread& checking);
-    void checkOutput(const PlannedFile& planned, const MediaInfo& input);
+    void checkOutput(const PlannedFile& planned);
     static int sendProgress(TranscodeJob* job);
 
     ListObserver& m_observer;

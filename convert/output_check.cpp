@@ -4,15 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "command_line.h"
-
 namespace tessarin {
-
-std::u16string describe_command_line(std::u16string_view transcoder, std::u16string_view path) {
-    return join_command_line(
-        {std::u16string(transcoder), u"-hide_banner", u"-i", std::u16string(path)});
-}
-
 namespace {
 
 bool is_codec(std::string_view stream, std::string_view codec) {
@@ -28,10 +20,11 @@ OutputVerdict judge_output(const MediaInfo& input, const MediaInfo& output,
     if (!output.opened) {
         return OutputVerdict::Unreadable;
     }
-    if (output.audio.size() < input.audio.size()) {
+    const std::vector<StreamInfo> output_audio = streams_of_type(output, StreamType::Audio);
+    if (output_audio.size() < streams_of_type(input, StreamType::Audio).size()) {
         return OutputVerdict::NoSound;
     }
-    for (const AudioStreamInfo& stream : output.audio) {
+    for (const StreamInfo& stream : output_audio) {
         if (!is_codec(stream.codec, codec) || stream.channels != 2) {
             return OutputVerdict::WrongAudio;
         }

@@ -17,10 +17,6 @@ enum class OutputVerdict {
     Longer,
 };
 
-// The command that makes the transcoder describe path: it opens the file,
-// prints its "Input #0" block and exits, as no output is named.
-std::u16string describe_command_line(std::u16string_view transcoder, std::u16string_view path);
-
 // input: the run's own description of its input; output: the transcoder's
 // description of the output; codec: FFmpeg's name of the chosen audio codec.
 // The durations must agree within the larger of 1 s and 0.5 %.

@@ -166,6 +166,7 @@ void BatchList::readingEnded(std::uint64_t reading) {
 
 void BatchList::rowRead(int index, const MediaInfo& info) {
     BatchRow& row = m_rows[static_cast<std::size_t>(index)];
+    row.media = info;
     if (!info.opened) {
         row.action = RowAction::CannotRead;
         row.audio.clear();
@@ -270,7 +271,7 @@ void BatchList::OnConvert() {
         if (path_entry_exists(row.output)) {
             existing.push_back(plan.size());
         }
-        plan.push_back({static_cast<int>(i), row.input, row.output, codec, false});
+        plan.push_back({static_cast<int>(i), row.input, row.media, row.output, codec, false});
     }
     if (!existing.empty()) {
         const std::u16string question = number(static_cast<int>(existing.size())) +

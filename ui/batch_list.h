@@ -25,6 +25,7 @@ struct BatchRow {
     std::u16string name;
     std::u16string folder;
     std::u16string audio;  // "AC3 5.1 eng"; empty until read
+    MediaInfo media;       // what the prober read; not opened until read
     RowAction action = RowAction::Reading;
     bool checked = false;  // converted when the list is
     std::u16string output;

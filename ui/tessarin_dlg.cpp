@@ -147,7 +147,7 @@ void CTessarinDlg::OnTranscode() {
     // The run keeps the paths of this press; the fields may change while it goes on.
     m_runOutput = output;
     m_runCodec = m_codecCombo->text();
-    m_runCommand = build_command_line(m_inputEdit->text(), output, m_runCodec);
+    m_runInput = m_inputEdit->text();
     StartJob();
 }
 
@@ -212,18 +212,29 @@ void CTessarinDlg::RunJob() {
         std::lock_guard lock(m_jobMutex);
         m_failureMessage = kJobFailureMessage;
     }
-    if (!m_runCommand) {
+    // What the input holds: its length for the progress, and what the
+    // output is checked against.
+    const ProbeRun input = probe_file(get_prober_path(), m_runInput, this);
+    if (input.run.stopped) {
+        m_exitCode = kStoppedExitCode;
+        m_busy = false;
+        PostWindowMessage(WM_JOB_ENDED);
+        PostWindowMessage(WM_JOB_FINISHED);
+        return;
+    }
+    const auto command = build_command_line(m_runInput, m_runOutput, m_runCodec);
+    if (!input.info.opened || !command) {
         ReportJobFailure();
         return;
     }
-    const JobRun run = run_transcoder(*m_runCommand, SendJobProgress, this, this);
+    const JobRun run = run_transcoder(*command, SendJobProgress, this, input.info.duration, this);
     if (!run.created) {
         ReportJobFailure();
         return;
     }
     std::uint32_t exit_code = run.exit_code;
     if (exit_code == 0) {
-        exit_code = CheckOutput(run.input, m_runOutput, m_runCodec);
+        exit_code = CheckOutput(input.info, m_runOutput, m_runCodec);
     }
     m_exitCode = exit_code;
     m_busy = false;
@@ -248,7 +259,7 @@ void CTessarinDlg::jobEnded(TranscodeJob*) {
 
 std::uint32_t CTessarinDlg::CheckOutput(const MediaInfo& input, const std::u16string& output,
                                         const std::u16string& codec) {
-    const OutputCheck check = check_output(get_transcoder_path(), input, output, codec, this);
+    const OutputCheck check = check_output(get_prober_path(), input, output, codec, this);
     if (!check.ran) {
         return kJobFailedExitCode;
     }
@@ -269,6 +280,7 @@ void CTessarinDlg::ReportJobFailure() {
         m_failureMessage = kJobFailureMessage;
     }
     m_exitCode = kJobFailedExitCode;
+    m_busy = false;
     PostWindowMessage(WM_JOB_ENDED);
     PostWindowMessage(WM_JOB_FINISHED);
 }

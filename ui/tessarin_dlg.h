@@ -110,7 +110,7 @@ private:
     // Set by that press and read by its job thread, which the press starts.
     std::u16string m_runOutput;
     std::u16string m_runCodec;
-    std::optional<std::u16string> m_runCommand;
+    std::u16string m_runInput;
     // While the exit question waits for an answer; window thread only.
     bool m_exitQuestionOpen = false;
 

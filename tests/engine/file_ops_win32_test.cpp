@@ -69,7 +69,7 @@ TEST_F(FileOps, ExistsDeleteAndCreateNew) {
 
 TEST(TranscoderLocation, IsBinFfmpegExeBesideTheExecutable) {
     const std::u16string executable = executable_path();
-    EXPECT_EQ(file_name_of_path(executable), u"app_tests.exe");
+    EXPECT_EQ(file_name_of_path(executable), u"engine_tests.exe");
     EXPECT_EQ(transcoder_relative_path(), u"\\bin\\ffmpeg.exe");
     EXPECT_EQ(transcoder_file_name(), u"ffmpeg.exe");
     // The build places it there.

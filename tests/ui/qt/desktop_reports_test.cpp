@@ -87,6 +87,7 @@ protected:
         m_window.logic().OnInitDialog();
         m_folder = testing::make_temp_folder("reports");
         set_transcoder_path(utf16_from_utf8(TESSARIN_FAKE_TRANSCODER));
+        set_prober_path(utf16_from_utf8(TESSARIN_FAKE_PROBER));
     }
     void TearDown() override { unsetenv("FAKE_TRANSCODER_STEPS"); }
 
