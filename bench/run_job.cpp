@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     }
     std::optional<std::u16string> command;
     MediaInfo input;
+    FilePlan plan;
     if (options->codec_mode) {
         set_transcoder_path(!options->transcoder.empty()
                                 ? options->transcoder
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
         }
         // The window reads its input first, as the check needs it.
         input = probe_file(get_prober_path(), options->input, nullptr).info;
-        command = build_command_line(options->input, options->output, options->codec);
+        plan = window_plan(input, options->codec);
+        command = build_command_line(options->input, options->output, input, plan);
     } else {
         command = join_command_line(options->command);
     }
@@ -134,14 +136,14 @@ int main(int argc, char** argv) {
     // The window's check, timed on its own.
     const auto check_start = std::chrono::steady_clock::now();
     const OutputCheck check =
-        check_output(get_prober_path(), input, options->output, options->codec, nullptr);
+        check_output(get_prober_path(), input, plan, options->output, nullptr);
     const std::chrono::duration<double> check_elapsed =
         std::chrono::steady_clock::now() - check_start;
-    const OutputVerdict verdict = check.verdict;
+    const OutputJudgement& judgement = check.judgement;
     std::printf("check time: %.3f s\n", check_elapsed.count());
-    if (verdict != OutputVerdict::Complete) {
+    if (judgement.verdict != OutputVerdict::Complete) {
         std::printf("check: failed: %s\n",
-                    utf8_from_utf16(output_check_message(verdict, options->codec)).c_str());
+                    utf8_from_utf16(output_check_message(judgement, options->codec)).c_str());
         return 1;
     }
     std::printf("check: complete\n");

@@ -1,8 +1,6 @@
 // Conversion: one run of the transcoder or the prober to its end.
 #include "job_run.h"
 
-#include "container_table.h"
-
 namespace tessarin {
 namespace {
 
@@ -52,14 +50,13 @@ ProbeRun probe_file(std::u16string_view prober, std::u16string_view path, JobWat
     return probe;
 }
 
-OutputCheck check_output(std::u16string_view prober, const MediaInfo& input,
-                         std::u16string_view output, std::u16string_view codec_name,
-                         JobWatch* watch) {
+OutputCheck check_output(std::u16string_view prober, const MediaInfo& input, const FilePlan& plan,
+                         std::u16string_view output, JobWatch* watch) {
     const ProbeRun probe = probe_file(prober, output, watch);
     OutputCheck check;
     check.ran = probe.run.created;
     check.stopped = probe.run.stopped;
-    check.verdict = judge_output(input, probe.info, stream_codec_for(codec_name));
+    check.judgement = judge_output(input, plan, probe.info, output);
     return check;
 }
 

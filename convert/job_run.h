@@ -43,13 +43,12 @@ ProbeRun probe_file(std::u16string_view prober, std::u16string_view path, JobWat
 struct OutputCheck {
     bool ran = false;      // false: no job could be made to read the output
     bool stopped = false;  // a terminate request reached the prober
-    OutputVerdict verdict = OutputVerdict::Unreadable;
+    OutputJudgement judgement{OutputVerdict::Unreadable, {}};
 };
 
 // After a run's exit 0: lets the prober read output and judges it against
-// input, the probe of the run's input; codec_name as the codec list shows it.
-OutputCheck check_output(std::u16string_view prober, const MediaInfo& input,
-                         std::u16string_view output, std::u16string_view codec_name,
-                         JobWatch* watch);
+// input, the probe of the run's input, and plan, which the run followed.
+OutputCheck check_output(std::u16string_view prober, const MediaInfo& input, const FilePlan& plan,
+                         std::u16string_view output, JobWatch* watch);
 
 }  // namespace tessarin

@@ -174,7 +174,8 @@ void ListRunner::convertFile(const PlannedFile& planned, std::jthread& checking)
     } else if (!create_new_file(planned.output)) {
         reason = kCannotCreateReason;
     } else {
-        const auto command = build_command_line(planned.input, planned.output, planned.codec);
+        const auto command =
+            build_command_line(planned.input, planned.output, planned.media, planned.plan);
         Registration registration(*this, true);
         const JobRun run = command ? run_transcoder(*command, sendProgress, this,
                                                     planned.media.duration, &registration)
@@ -207,13 +208,13 @@ void ListRunner::convertFile(const PlannedFile& planned, std::jthread& checking)
 void ListRunner::checkOutput(const PlannedFile& planned) {
     // Not the one stopFile() stops: that is the next file's conversion.
     Registration registration(*this, false);
-    const OutputCheck check = check_output(get_prober_path(), planned.media, planned.output,
-                                           planned.codec, &registration);
+    const OutputCheck check =
+        check_output(get_prober_path(), planned.media, planned.plan, planned.output, &registration);
     if (check.stopped) {  // end() reached it
         m_observer.fileEnded(planned.index, FileOutcome::Stopped, {});
-    } else if (check.verdict != OutputVerdict::Complete) {
+    } else if (check.judgement.verdict != OutputVerdict::Complete) {
         m_observer.fileEnded(planned.index, FileOutcome::Failed,
-                             output_check_reason(check.verdict, planned.codec));
+                             output_check_reason(check.judgement, planned.plan.codec));
     } else {
         m_observer.fileEnded(planned.index, FileOutcome::Converted, {});
     }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_plan.h"
 #include "job_run.h"
 #include "media_info.h"
 #include "transcode_job.h"
@@ -38,7 +39,7 @@ struct PlannedFile {
     std::u16string input;
     MediaInfo media;  // what the prober read of the input
     std::u16string output;
-    std::u16string codec;    // as the codec list shows it
+    FilePlan plan;
     bool overwrite = false;  // an existing output is deleted first
 };
 

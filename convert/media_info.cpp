@@ -58,11 +58,6 @@ double number_of(const Json& object, const char* key) {
     return value;
 }
 
-bool flag_of(const Json& dispositions, const char* key) {
-    const auto found = dispositions.find(key);
-    return found != dispositions.end() && found->is_number() && found->get<int>() != 0;
-}
-
 // Containers spell tag names in their own case ("language", "LANGUAGE").
 std::string tag_of(const Json& stream, std::u16string_view name) {
     const auto tags = stream.find("tags");
@@ -90,11 +85,13 @@ StreamInfo stream_of(const Json& stream) {
     info.title = tag_of(stream, u"title");
     info.handler = tag_of(stream, u"handler_name");
     info.file_name = tag_of(stream, u"filename");
-    if (const auto found = stream.find("disposition"); found != stream.end()) {
-        const Json& flags = *found;
-        info.dispositions = {flag_of(flags, "default"),         flag_of(flags, "forced"),
-                             flag_of(flags, "comment"),         flag_of(flags, "hearing_impaired"),
-                             flag_of(flags, "visual_impaired"), flag_of(flags, "attached_pic")};
+    if (const auto flags = stream.find("disposition");
+        flags != stream.end() && flags->is_object()) {
+        for (const auto& [name, value] : flags->items()) {
+            if (value.is_number() && value.get<int>() != 0) {
+                info.dispositions.push_back(name);
+            }
+        }
     }
     return info;
 }
@@ -128,6 +125,10 @@ MediaInfo parse_probe_output(std::string_view json) {
         info.chapters = static_cast<int>(chapters->size());
     }
     return info;
+}
+
+bool StreamInfo::has(std::string_view disposition) const {
+    return std::find(dispositions.begin(), dispositions.end(), disposition) != dispositions.end();
 }
 
 std::vector<StreamInfo> streams_of_type(const MediaInfo& info, StreamType type) {

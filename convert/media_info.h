@@ -9,17 +9,6 @@ namespace tessarin {
 
 enum class StreamType { Video, Audio, Subtitle, Data, Attachment, Other };
 
-// The flags a player reads; the others FFmpeg copies untouched.
-struct Dispositions {
-    bool is_default = false;
-    bool forced = false;
-    bool comment = false;
-    bool hearing_impaired = false;
-    bool visual_impaired = false;
-    bool attached_pic = false;
-    bool operator==(const Dispositions&) const = default;
-};
-
 struct StreamInfo {
     int index = 0;
     StreamType type = StreamType::Other;
@@ -32,7 +21,11 @@ struct StreamInfo {
     std::string tag;        // the container's codec tag: "text" for an MP4 chapter track
     std::string handler;    // MP4 and MOV: the track's handler name
     std::string file_name;  // an attachment's
-    Dispositions dispositions;
+    // The flags set, by FFmpeg's names ("default", "forced", "comment", ...),
+    // in FFprobe's order.
+    std::vector<std::string> dispositions;
+
+    bool has(std::string_view disposition) const;
 };
 
 struct MediaInfo {

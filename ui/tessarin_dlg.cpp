@@ -222,7 +222,9 @@ void CTessarinDlg::RunJob() {
         PostWindowMessage(WM_JOB_FINISHED);
         return;
     }
-    const auto command = build_command_line(m_runInput, m_runOutput, m_runCodec);
+    // Every audio stream in the chosen codec, every other stream as it is.
+    const FilePlan plan = window_plan(input.info, m_runCodec);
+    const auto command = build_command_line(m_runInput, m_runOutput, input.info, plan);
     if (!input.info.opened || !command) {
         ReportJobFailure();
         return;
@@ -234,7 +236,7 @@ void CTessarinDlg::RunJob() {
     }
     std::uint32_t exit_code = run.exit_code;
     if (exit_code == 0) {
-        exit_code = CheckOutput(input.info, m_runOutput, m_runCodec);
+        exit_code = CheckOutput(input.info, plan, m_runOutput);
     }
     m_exitCode = exit_code;
     m_busy = false;
@@ -257,20 +259,20 @@ void CTessarinDlg::jobEnded(TranscodeJob*) {
     m_job = nullptr;
 }
 
-std::uint32_t CTessarinDlg::CheckOutput(const MediaInfo& input, const std::u16string& output,
-                                        const std::u16string& codec) {
-    const OutputCheck check = check_output(get_prober_path(), input, output, codec, this);
+std::uint32_t CTessarinDlg::CheckOutput(const MediaInfo& input, const FilePlan& plan,
+                                        const std::u16string& output) {
+    const OutputCheck check = check_output(get_prober_path(), input, plan, output, this);
     if (!check.ran) {
         return kJobFailedExitCode;
     }
     if (check.stopped) {
         return kStoppedExitCode;
     }
-    if (check.verdict == OutputVerdict::Complete) {
+    if (check.judgement.verdict == OutputVerdict::Complete) {
         return 0;
     }
     std::lock_guard lock(m_jobMutex);
-    m_failureMessage = output_check_message(check.verdict, codec);
+    m_failureMessage = output_check_message(check.judgement, plan.codec);
     return kJobFailedExitCode;
 }
 

@@ -95,9 +95,11 @@ TEST(ListRunner, ReadsThenConvertsAndChecksEachFile) {
     const std::string good = folder + "/[Mirelo]ac3.mkv";
     const MediaInfo& media = observer.read[0];
     runner.convert(
-        {{0, ac3, media, utf16_from_utf8(good), u"VORBIS", false},
-         {1, noise, media, utf16_from_utf8(folder + "/[Mirelo]noise.mkv"), u"VORBIS", false},
-         {2, ac3, media, utf16_from_utf8(folder + "/none/[Mirelo]ac3.mkv"), u"AAC", false}});
+        {{0, ac3, media, utf16_from_utf8(good), list_plan(media, u"VORBIS", false), false},
+         {1, noise, media, utf16_from_utf8(folder + "/[Mirelo]noise.mkv"),
+          list_plan(media, u"VORBIS", false), false},
+         {2, ac3, media, utf16_from_utf8(folder + "/none/[Mirelo]ac3.mkv"),
+          list_plan(media, u"AAC", false), false}});
     observer.waitFor(observer.listsEnded, 1);
     runner.wait();
 

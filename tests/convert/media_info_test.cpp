@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "file_plan.h"
 #include "output_check.h"
 
 namespace tessarin {
@@ -34,25 +35,15 @@ TEST(MediaInfo, ReadsEveryStreamOfAMovie) {
         const char* codec;
         const char* language;
         const char* title;
-        Dispositions flags;
+        std::vector<std::string> flags;
     };
-    Dispositions is_default;
-    is_default.is_default = true;
-    Dispositions comment;
-    comment.comment = true;
-    Dispositions visual;
-    visual.visual_impaired = true;
-    Dispositions forced;
-    forced.forced = true;
-    Dispositions hearing;
-    hearing.hearing_impaired = true;
     const Expected expected[] = {
-        {StreamType::Video, "h264", "jpn", "Main video", is_default},
-        {StreamType::Audio, "aac", "eng", "English stereo", is_default},
-        {StreamType::Audio, "aac", "fre", "Commentaire", comment},
-        {StreamType::Audio, "aac", "spa", "Audio description", visual},
-        {StreamType::Subtitle, "subrip", "eng", "Forced signs", forced},
-        {StreamType::Subtitle, "ass", "ger", "SDH deutsch", hearing},
+        {StreamType::Video, "h264", "jpn", "Main video", {"default"}},
+        {StreamType::Audio, "aac", "eng", "English stereo", {"default"}},
+        {StreamType::Audio, "aac", "fre", "Commentaire", {"comment"}},
+        {StreamType::Audio, "aac", "spa", "Audio description", {"visual_impaired"}},
+        {StreamType::Subtitle, "subrip", "eng", "Forced signs", {"forced"}},
+        {StreamType::Subtitle, "ass", "ger", "SDH deutsch", {"hearing_impaired"}},
         {StreamType::Video, "png", "", "", {}},
         {StreamType::Attachment, "ttf", "", "", {}},
     };
@@ -136,6 +127,10 @@ MediaInfo audio_file(double duration, const std::vector<std::pair<const char*, i
     return info;
 }
 
+OutputVerdict verdict(const MediaInfo& input, const MediaInfo& output, const char16_t* codec) {
+    return judge_output(input, window_plan(input, codec), output, u"out.mkv").verdict;
+}
+
 TEST(OutputCheck, JudgesTheOutputAgainstTheInput) {
     const MediaInfo input = audio_file(600, {{"ac3", 6}, {"ac3", 2}});
     struct Case {
@@ -144,11 +139,9 @@ TEST(OutputCheck, JudgesTheOutputAgainstTheInput) {
         OutputVerdict verdict;
     };
     const Case cases[] = {
-        {"both streams in vorbis stereo",
-         audio_file(600, {{"vorbis", 2}, {"vorbis", 2}}),
+        {"both streams in vorbis stereo", audio_file(600, {{"vorbis", 2}, {"vorbis", 2}}),
          OutputVerdict::Complete},
-        {"within 0.5 % of 10 minutes",
-         audio_file(597.1, {{"vorbis", 2}, {"vorbis", 2}}),
+        {"within 0.5 % of 10 minutes", audio_file(597.1, {{"vorbis", 2}, {"vorbis", 2}}),
          OutputVerdict::Complete},
         {"cut short", audio_file(596.9, {{"vorbis", 2}, {"vorbis", 2}}), OutputVerdict::Shorter},
         {"longer", audio_file(603.1, {{"vorbis", 2}, {"vorbis", 2}}), OutputVerdict::Longer},
@@ -160,14 +153,69 @@ TEST(OutputCheck, JudgesTheOutputAgainstTheInput) {
         {"unreadable", audio_file(0, {}, false), OutputVerdict::Unreadable},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(judge_output(input, c.output, "vorbis"), c.verdict) << c.name;
+        EXPECT_EQ(verdict(input, c.output, u"VORBIS"), c.verdict) << c.name;
     }
     // Short clips get a second's grace; an unknown input duration is not judged.
     const MediaInfo clip = audio_file(3, {{"ac3", 6}});
-    EXPECT_EQ(judge_output(clip, audio_file(2.1, {{"mp2", 2}}), "mp2"), OutputVerdict::Complete);
-    EXPECT_EQ(judge_output(clip, audio_file(1.9, {{"mp2", 2}}), "mp2"), OutputVerdict::Shorter);
-    EXPECT_EQ(judge_output(audio_file(0, {{"ac3", 6}}), audio_file(1, {{"mp2", 2}}), "mp2"),
+    EXPECT_EQ(verdict(clip, audio_file(2.1, {{"mp2", 2}}), u"MP2"), OutputVerdict::Complete);
+    EXPECT_EQ(verdict(clip, audio_file(1.9, {{"mp2", 2}}), u"MP2"), OutputVerdict::Shorter);
+    EXPECT_EQ(verdict(audio_file(0, {{"ac3", 6}}), audio_file(1, {{"mp2", 2}}), u"MP2"),
               OutputVerdict::Complete);
+}
+
+// The recorded movie against its own conversion, one changed field a row:
+// the list converts nothing of it (AAC plays), so the output should be the
+// input stream for stream.
+TEST(OutputCheck, SaysWhatDiffersFieldByField) {
+    const MediaInfo input = read_sample("rich.mkv.json");
+    const FilePlan plan = list_plan(input, u"VORBIS", false);
+    struct Case {
+        const char* name;
+        void (*change)(MediaInfo&);
+        const char16_t* output;
+        const char16_t* difference;  // empty: complete
+    };
+    const Case cases[] = {
+        {"as it went in", [](MediaInfo&) {}, u"o.mkv", u""},
+        {"a subtitle lost", [](MediaInfo& m) { m.streams.erase(m.streams.begin() + 5); }, u"o.mkv",
+         u"The output lost a subtitle track."},
+        {"the font lost", [](MediaInfo& m) { m.streams.pop_back(); }, u"o.mkv",
+         u"The output lost an attachment."},
+        {"a subtitle made default",
+         [](MediaInfo& m) { m.streams[5].dispositions.push_back("default"); }, u"o.mkv",
+         u"Subtitle track 2 became the default."},
+        {"the default audio no longer", [](MediaInfo& m) { m.streams[1].dispositions.clear(); },
+         u"o.mkv", u"Audio track 1 is no longer the default."},
+        {"a flag lost", [](MediaInfo& m) { m.streams[2].dispositions.clear(); }, u"o.mkv",
+         u"Audio track 2 lost its comment flag."},
+        {"a language lost", [](MediaInfo& m) { m.streams[4].language.clear(); }, u"o.mkv",
+         u"Subtitle track 1 lost its language."},
+        {"a title changed", [](MediaInfo& m) { m.streams[3].title = "x"; }, u"o.mkv",
+         u"Audio track 3 changed its title."},
+        {"a copied track re-encoded", [](MediaInfo& m) { m.streams[5].codec = "subrip"; }, u"o.mkv",
+         u"Subtitle track 2 changed."},
+        {"chapters lost", [](MediaInfo& m) { m.chapters = 0; }, u"o.mkv",
+         u"The output lost its chapters."},
+        {"an extra track", [](MediaInfo& m) { m.streams.push_back(m.streams[4]); }, u"o.mkv",
+         u"The output has a subtitle track too many."},
+        // AVI keeps no languages, flags or chapters: only what it keeps counts.
+        {"AVI without languages",
+         [](MediaInfo& m) {
+             m.streams[4].language.clear();
+             m.streams[1].dispositions.clear();
+             m.chapters = 0;
+         },
+         u"o.avi", u""},
+    };
+    for (const Case& c : cases) {
+        MediaInfo output = input;
+        c.change(output);
+        const OutputJudgement judgement = judge_output(input, plan, output, c.output);
+        EXPECT_EQ(judgement.difference, c.difference) << c.name;
+        EXPECT_EQ(judgement.verdict,
+                  *c.difference == u'\0' ? OutputVerdict::Complete : OutputVerdict::Differs)
+            << c.name;
+    }
 }
 
 }  // namespace
