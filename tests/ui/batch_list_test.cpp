@@ -141,11 +141,11 @@ TEST_F(BatchListTest, ReadsEachFileAndConvertsWhatThePlayerCannotPlay) {
         const char* codec;  // of the output; empty: none made
     };
     const Expected expected[] = {
-        {"ac3.mkv", "AC3 5.1", RowAction::Convert, "vorbis"},
-        {"aac.mp4", "AAC stereo", RowAction::Skip, ""},
+        {"ac3.mkv", "AC3 5.1 → VORBIS", RowAction::Convert, "vorbis"},
+        {"aac.mp4", "AAC stereo kept", RowAction::Skip, ""},
         {"noise.mkv", "", RowAction::CannotRead, ""},
-        {"eac3.mp4", "E-AC3 stereo", RowAction::Convert, "aac"},
-        {"dts.mkv", "DTS 5.1 eng", RowAction::Convert, "vorbis"},
+        {"eac3.mp4", "E-AC3 stereo → AAC", RowAction::Convert, "aac"},
+        {"dts.mkv", "DTS 5.1 eng → VORBIS", RowAction::Convert, "vorbis"},
     };
     for (const Expected& e : expected) {
         EXPECT_EQ(u8(row(e.name).audio), e.audio) << e.name;

@@ -30,6 +30,7 @@ protected:
     }
     void TearDown() override {
         unsetenv("FAKE_TRANSCODER_STEPS");
+        unsetenv("FAKE_PROBER_JSON");
         unsetenv("FAKE_PROBER_OUTPUT_JSON");
     }
 
@@ -109,13 +110,13 @@ TEST_F(WindowOutputCheckTest, AnOutputTheProberCannotReadIsAFailure) {
     EXPECT_NE(prompts.messages[0].text.find(u"the output video cannot be read"),
               std::u16string::npos);
 
-    // Audio that did not become the chosen codec.
     prompts.messages.clear();
     messages.clear();
-    setenv("FAKE_PROBER_OUTPUT_JSON",
-           R"({"streams": [{"index": 1, "codec_type": "audio", "codec_name": "ac3",)"
-           R"( "channels": 6}], "format": {"duration": "10.000000"}})",
-           1);
+    // Audio that did not become the chosen codec: the output read as the input was.
+    const char* ac3 = R"({"streams": [{"index": 1, "codec_type": "audio", "codec_name": "ac3",)"
+                      R"( "channels": 6}], "format": {"duration": "10.000000"}})";
+    setenv("FAKE_PROBER_JSON", ac3, 1);
+    setenv("FAKE_PROBER_OUTPUT_JSON", ac3, 1);
     prompts.answers = {IDYES};  // replace the empty file of the first run
     runToTheEnd(m_folder + "/film.mkv");
     ASSERT_EQ(prompts.messages.size(), 2u);
