@@ -300,13 +300,12 @@ protected:
         m_window->logic().OnTranscode();
     }
     // Runs the fake with these steps to the end; the final question gets No.
-    // The fake describes its input first, and the output check then hears the
-    // same description of the output.
+    // The stand-in prober reads the input and the output alike: ten seconds,
+    // no streams, so the output check passes.
     void runFake(const std::string& steps) {
         set_transcoder_path(program_folder() + u"\\fake_transcoder.exe");
         set_prober_path(program_folder() + u"\\fake_prober.exe");
-        SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS",
-                                ("out|Input #0, matroska, from 'in.mkv':\\n|" + steps).c_str());
+        SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS", steps.c_str());
         startRun();
         pumpUntil([this] { return finished(); });
     }
