@@ -12,8 +12,12 @@
 namespace tessarin {
 namespace {
 
-std::u16string number(std::size_t value) {
-    return utf16_from_utf8(std::to_string(value));
+// text and then value's digits; appended, since GCC 12 warns wrongly of
+// overlap when a string is put before a temporary.
+std::u16string with_number(std::u16string_view text, std::size_t value) {
+    std::u16string joined(text);
+    joined += utf16_from_utf8(std::to_string(value));
+    return joined;
 }
 
 // "default+comment", or "0" for none.
@@ -38,21 +42,23 @@ std::optional<std::u16string> build_command_line(std::u16string_view input_path,
         std::vector<std::u16string> arguments = {get_transcoder_path(), u"-i",
                                                  std::u16string(input_path)};
         for (const OutputStream& stream : streams) {
-            arguments.insert(arguments.end(), {u"-map", u"0:" + number(stream.source->index)});
+            arguments.insert(
+                arguments.end(),
+                {u"-map", with_number(u"0:", static_cast<std::size_t>(stream.source->index))});
         }
         const std::u16string encoder(encoder_for(plan.codec));
         for (std::size_t o = 0; o < streams.size(); ++o) {
             const OutputStream& stream = streams[o];
-            const std::u16string at = u":" + number(o);
+            const std::u16string at = with_number(u":", o);
             if (stream.converted) {
                 arguments.insert(arguments.end(),
                                  {u"-c" + at, encoder, u"-ac" + at, u"2", u"-b" + at, u"128000"});
             } else {
                 arguments.insert(arguments.end(), {u"-c" + at, u"copy"});
             }
+            const std::u16string title = utf16_from_utf8(stream.title);
             if (stream.original_kept) {
-                arguments.insert(arguments.end(),
-                                 {u"-metadata:s" + at, u"title=" + utf16_from_utf8(stream.title)});
+                arguments.insert(arguments.end(), {u"-metadata:s" + at, u"title=" + title});
             }
             arguments.insert(arguments.end(),
                              {u"-disposition" + at, dispositions_argument(stream.dispositions)});

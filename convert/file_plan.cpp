@@ -87,7 +87,12 @@ std::u16string plan_text(const MediaInfo& info, const FilePlan& plan) {
             text += u", ";
         }
         text += stream_text(stream);
-        text += plan.actions[i] == StreamAction::Convert ? u" → " + plan.codec : u" kept";
+        if (plan.actions[i] == StreamAction::Convert) {
+            text += u" → ";
+            text += plan.codec;
+        } else {
+            text += u" kept";
+        }
     }
     return text.empty() ? u"no audio" : text;
 }

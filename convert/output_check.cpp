@@ -50,7 +50,9 @@ std::u16string track_name(StreamType type, std::size_t position) {
     if (type != StreamType::Attachment) {
         name += u" track";
     }
-    return name + u" " + utf16_from_utf8(std::to_string(position + 1));
+    name += u' ';
+    name += utf16_from_utf8(std::to_string(position + 1));
+    return name;
 }
 
 // "a subtitle track", "an audio track", "an attachment".
@@ -58,7 +60,9 @@ std::u16string one_of(StreamType type) {
     const std::u16string name =
         type == StreamType::Attachment ? u"attachment" : type_name(type) + u" track";
     const bool vowel = name[0] == u'a' || name[0] == u'o';
-    return (vowel ? u"an " : u"a ") + name;
+    std::u16string text = vowel ? u"an " : u"a ";
+    text += name;
+    return text;
 }
 
 std::u16string flag_words(std::string_view flag) {
@@ -99,8 +103,8 @@ std::u16string stream_difference(const OutputStream& expected, const StreamInfo&
         if (flag == "default") {
             return name + (wanted ? u" is no longer the default." : u" became the default.");
         }
-        return name + (wanted ? u" lost its " + flag_words(flag) + u" flag."
-                              : u" was marked " + flag_words(flag) + u".");
+        const std::u16string words = flag_words(flag);
+        return name + (wanted ? u" lost its " + words + u" flag." : u" was marked " + words + u".");
     }
     return {};
 }
@@ -143,7 +147,8 @@ OutputJudgement judge_output(const MediaInfo& input, const FilePlan& plan, const
     for (auto& [type, streams] : expected) {
         const std::vector<StreamInfo>& out = actual[type];
         if (out.size() < streams.size()) {
-            return {OutputVerdict::Differs, u"The output lost " + one_of(type) + u"."};
+            const std::u16string lost = one_of(type);
+            return {OutputVerdict::Differs, u"The output lost " + lost + u"."};
         }
         for (std::size_t i = 0; i < streams.size(); ++i) {
             if (std::u16string difference =
@@ -155,7 +160,8 @@ OutputJudgement judge_output(const MediaInfo& input, const FilePlan& plan, const
     }
     for (const auto& [type, out] : actual) {
         if (out.size() > expected[type].size()) {
-            return {OutputVerdict::Differs, u"The output has " + one_of(type) + u" too many."};
+            const std::u16string extra = one_of(type);
+            return {OutputVerdict::Differs, u"The output has " + extra + u" too many."};
         }
     }
     if (fields != nullptr && fields->chapters && output.chapters < input.chapters) {

@@ -188,8 +188,9 @@ std::optional<std::u16string> BatchList::originalRefusal(const BatchRow& row) co
     }
     for (const StreamInfo& stream : row.media.streams) {
         if (player_cannot_play(stream) && !container_keeps_original(row.output, stream.codec)) {
-            return u"." + extension_of_path(row.output) + u" cannot keep the " +
-                   stream_text(stream) + u" original";
+            const std::u16string extension = extension_of_path(row.output);
+            const std::u16string original = stream_text(stream);
+            return u"." + extension + u" cannot keep the " + original + u" original";
         }
     }
     return std::nullopt;

@@ -190,7 +190,7 @@ TEST(OutputCheck, SaysWhatDiffersFieldByField) {
          u"Audio track 2 lost its comment flag."},
         {"a language lost", [](MediaInfo& m) { m.streams[4].language.clear(); }, u"o.mkv",
          u"Subtitle track 1 lost its language."},
-        {"a title changed", [](MediaInfo& m) { m.streams[3].title = "x"; }, u"o.mkv",
+        {"a title changed", [](MediaInfo& m) { m.streams[3].title += " (cut)"; }, u"o.mkv",
          u"Audio track 3 changed its title."},
         {"a copied track re-encoded", [](MediaInfo& m) { m.streams[5].codec = "subrip"; }, u"o.mkv",
          u"Subtitle track 2 changed."},

@@ -238,6 +238,28 @@ TEST_F(BatchListTest, AnOutputThatIsTheInputIsRefusedForThatRowAlone) {
     EXPECT_EQ(probe_audio(m_folder + "/ac3.mkv").codec, "ac3");
 }
 
+// Each converted track is followed by its original where the container can
+// hold it; where it cannot (TrueHD in MP4 is experimental to FFmpeg 5.1),
+// the row says so and converts without it.
+TEST_F(BatchListTest, KeepTheOriginalTooWhereTheContainerHoldsIt) {
+    make_clip(m_folder + "/truehd.mp4", "truehd", 2, {"-strict", "-2"});
+    open(false);
+    m_list.OnKeepOriginalChanged(true);
+    EXPECT_EQ(u8(row("ac3.mkv").status), "waiting (VORBIS)");
+    EXPECT_EQ(u8(row("truehd.mp4").status),
+              "waiting (AAC; .mp4 cannot keep the TrueHD stereo original)");
+    m_view.answers = {0};
+    convert();
+    EXPECT_EQ(u8(row("ac3.mkv").status), "done");
+    EXPECT_EQ(u8(row("truehd.mp4").status), "done");
+    const std::string with_original =
+        run_program({TESSARIN_FFPROBE, "-v", "error", "-select_streams", "a", "-show_entries",
+                     "stream=codec_name:stream_tags=title", "-of", "csv=p=0", output("ac3.mkv")})
+            .output;
+    EXPECT_EQ(with_original, "vorbis\nac3,Original\n");
+    EXPECT_EQ(probe_audio(output("truehd.mp4")).codec, "aac");
+}
+
 TEST_F(BatchListTest, CancelStopsTheCurrentFileAndAsksWhetherToStopTheList) {
     struct Case {
         int answer;  // to "stop converting the list?": 0 yes, 1 no
