@@ -232,6 +232,21 @@ TEST_F(WholeFileTest, AnMp4KeepsItsChaptersOnceAndItsTextSubtitle) {
     EXPECT_EQ(streams_of_type(output, StreamType::Audio).at(0).codec, "aac");
 }
 
+TEST_F(WholeFileTest, CoverArtStaysCoverArt) {
+    const std::string cover = m_folder + "/cover.png";
+    ASSERT_EQ(run_program({TESSARIN_FFMPEG, "-v", "error", "-f", "lavfi", "-i",
+                           "color=red:size=32x32", "-frames:v", "1", cover})
+                  .exit_code,
+              0);
+    const std::string film = m_folder + "/cover.mp4";
+    make({"-i", cover, "-map", "0", "-map", "1", "-map", "3", "-c:v:0", "libx264", "-preset",
+          "ultrafast", "-c:v:1", "png", "-disposition:v:1", "attached_pic", "-c:a", "ac3", film});
+    const MediaInfo output = convert(film, false, FileOutcome::Converted);
+    const std::vector<StreamInfo> video = streams_of_type(output, StreamType::Video);
+    ASSERT_EQ(video.size(), 2u);
+    EXPECT_TRUE(video[1].has("attached_pic"));
+}
+
 // A key of the file's own that spells a FLAC track in FFmpeg's description.
 TEST_F(WholeFileTest, AKeyThatSpellsATrackChangesNothing) {
     const std::string mov = m_folder + "/spoof.mov";
