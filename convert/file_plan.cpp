@@ -90,6 +90,9 @@ std::u16string plan_text(const MediaInfo& info, const FilePlan& plan) {
         if (plan.actions[i] == StreamAction::Convert) {
             text += u" → ";
             text += plan.codec;
+            if (plan.keep_original) {
+                text += u" and kept";
+            }
         } else {
             text += u" kept";
         }

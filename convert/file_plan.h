@@ -54,7 +54,8 @@ struct OutputStream {
 // input; a kept original is titled "... (original)" and is not the default.
 std::vector<OutputStream> output_streams(const MediaInfo& info, const FilePlan& plan);
 
-// The row's words for a plan: "AC3 5.1 eng → AAC, AAC stereo kept".
+// The row's words for a plan: "AC3 5.1 eng → AAC, AAC stereo kept"; with
+// the originals kept, "AC3 5.1 eng → AAC and kept".
 std::u16string plan_text(const MediaInfo& info, const FilePlan& plan);
 
 }  // namespace tessarin

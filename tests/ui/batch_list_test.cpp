@@ -245,6 +245,8 @@ TEST_F(BatchListTest, KeepTheOriginalTooWhereTheContainerHoldsIt) {
     make_clip(m_folder + "/truehd.mp4", "truehd", 2, {"-strict", "-2"});
     open(false);
     m_list.OnKeepOriginalChanged(true);
+    EXPECT_EQ(u8(row("ac3.mkv").audio), "AC3 5.1 → VORBIS and kept");
+    EXPECT_EQ(u8(row("truehd.mp4").audio), "TrueHD stereo → AAC");
     EXPECT_EQ(u8(row("ac3.mkv").status), "waiting (VORBIS)");
     EXPECT_EQ(u8(row("truehd.mp4").status),
               "waiting (AAC; .mp4 cannot keep the TrueHD stereo original)");
