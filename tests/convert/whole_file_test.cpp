@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 
 #include "file_plan.h"
 #include "folder_scan.h"
@@ -71,8 +72,10 @@ protected:
                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Two\n";
     }
 
-    // ffmpeg with lavfi video and three tones, then the given arguments.
-    void make(const std::vector<std::string>& arguments) {
+    // ffmpeg with lavfi video and two tones, then arguments (words split at
+    // spaces, "{}" standing for the test's folder) and more, writing path.
+    void make(const std::string& arguments, const std::string& path,
+              const std::vector<std::string>& more = {}) {
         std::vector<std::string> command = {TESSARIN_FFMPEG,
                                             "-v",
                                             "error",
@@ -89,8 +92,16 @@ protected:
                                             "lavfi",
                                             "-i",
                                             "sine=frequency=660:sample_rate=48000:duration=2"};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        ASSERT_EQ(run_program(command).exit_code, 0) << command.back();
+        std::istringstream words(arguments);
+        for (std::string word; words >> word;) {
+            for (std::size_t at; (at = word.find("{}")) != std::string::npos;) {
+                word.replace(at, 2, m_folder);
+            }
+            command.push_back(word);
+        }
+        command.insert(command.end(), more.begin(), more.end());
+        command.push_back(path);
+        ASSERT_EQ(run_program(command).exit_code, 0) << path;
     }
 
     MediaInfo read(const std::string& path) {
@@ -128,57 +139,14 @@ std::vector<std::string> types_of(const MediaInfo& info) {
 
 TEST_F(WholeFileTest, AMatroskaFilmKeepsEveryTrackFlagChapterAndFont) {
     const std::string film = m_folder + "/film.mkv";
-    make({"-i",
-          m_folder + "/sub.ass",
-          "-i",
-          m_folder + "/sub.srt",
-          "-i",
-          m_folder + "/chapters.txt",
-          "-map",
-          "0",
-          "-map",
-          "1",
-          "-map",
-          "2",
-          "-map",
-          "3",
-          "-map",
-          "4",
-          "-map_chapters",
-          "5",
-          "-c:v",
-          "libx264",
-          "-preset",
-          "ultrafast",
-          "-c:a:0",
-          "ac3",
-          "-ac:a:0",
-          "6",
-          "-c:a:1",
-          "aac",
-          "-c:s",
-          "copy",
-          "-attach",
-          m_folder + "/font.ttf",
-          "-metadata:s:t",
-          "mimetype=application/x-truetype-font",
-          "-metadata:s:a:0",
-          "language=eng",
-          "-metadata:s:a:0",
-          "title=Surround",
-          "-metadata:s:a:1",
-          "language=fre",
-          "-metadata:s:a:1",
-          "title=Commentaire",
-          "-disposition:a:0",
-          "default",
-          "-disposition:a:1",
-          "comment",
-          "-disposition:s:0",
-          "0",
-          "-disposition:s:1",
-          "0",
-          film});
+    make(
+        "-i {}/sub.ass -i {}/sub.srt -i {}/chapters.txt -map 0 -map 1 -map 2 -map 3 -map 4 "
+        "-map_chapters 5 -c:v libx264 -preset ultrafast -c:a:0 ac3 -ac:a:0 6 -c:a:1 aac -c:s copy "
+        "-attach {}/font.ttf -metadata:s:t mimetype=application/x-truetype-font -metadata:s:a:0 "
+        "language=eng -metadata:s:a:0 title=Surround -metadata:s:a:1 language=fre -metadata:s:a:1 "
+        "title=Commentaire -disposition:a:0 default -disposition:a:1 comment -disposition:s:0 0 "
+        "-disposition:s:1 0",
+        film);
     const MediaInfo output = convert(film, false, FileOutcome::Converted);
     EXPECT_EQ(types_of(output), (std::vector<std::string>{"h264", "vorbis+default", "aac+comment",
                                                           "ass", "subrip", "ttf"}));
@@ -202,27 +170,10 @@ TEST_F(WholeFileTest, AMatroskaFilmKeepsEveryTrackFlagChapterAndFont) {
 
 TEST_F(WholeFileTest, AnMp4KeepsItsChaptersOnceAndItsTextSubtitle) {
     const std::string film = m_folder + "/film.mp4";
-    make({"-i",
-          m_folder + "/sub.srt",
-          "-i",
-          m_folder + "/chapters.txt",
-          "-map",
-          "0",
-          "-map",
-          "1",
-          "-map",
-          "3",
-          "-map_chapters",
-          "4",
-          "-c:v",
-          "libx264",
-          "-preset",
-          "ultrafast",
-          "-c:a",
-          "ac3",
-          "-c:s",
-          "mov_text",
-          film});
+    make(
+        "-i {}/sub.srt -i {}/chapters.txt -map 0 -map 1 -map 3 -map_chapters 4 -c:v libx264 "
+        "-preset ultrafast -c:a ac3 -c:s mov_text",
+        film);
     const MediaInfo input = read(film);
     ASSERT_EQ(streams_of_type(input, StreamType::Data).size(), 1u);  // the chapter track
     const MediaInfo output = convert(film, false, FileOutcome::Converted);
@@ -239,8 +190,10 @@ TEST_F(WholeFileTest, CoverArtStaysCoverArt) {
                   .exit_code,
               0);
     const std::string film = m_folder + "/cover.mp4";
-    make({"-i", cover, "-map", "0", "-map", "1", "-map", "3", "-c:v:0", "libx264", "-preset",
-          "ultrafast", "-c:v:1", "png", "-disposition:v:1", "attached_pic", "-c:a", "ac3", film});
+    make(
+        "-i {}/cover.png -map 0 -map 1 -map 3 -c:v:0 libx264 -preset ultrafast -c:v:1 png "
+        "-disposition:v:1 attached_pic -c:a ac3",
+        film);
     const MediaInfo output = convert(film, false, FileOutcome::Converted);
     const std::vector<StreamInfo> video = streams_of_type(output, StreamType::Video);
     ASSERT_EQ(video.size(), 2u);
@@ -250,9 +203,10 @@ TEST_F(WholeFileTest, CoverArtStaysCoverArt) {
 // A key of the file's own that spells a FLAC track in FFmpeg's description.
 TEST_F(WholeFileTest, AKeyThatSpellsATrackChangesNothing) {
     const std::string mov = m_folder + "/spoof.mov";
-    make({"-map", "0", "-map", "1", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "ac3",
-          "-movflags", "use_metadata_tags", "-metadata",
-          "zz\n  Stream #0:7(eng): Audio: flac, 48000 Hz, stereo, s16\n    zz=x", mov});
+    make(
+        "-map 0 -map 1 -c:v libx264 -preset ultrafast -c:a ac3 -movflags use_metadata_tags "
+        "-metadata",
+        mov, {"zz\n  Stream #0:7(eng): Audio: flac, 48000 Hz, stereo, s16\n    zz=x"});
     const MediaInfo input = read(mov);
     ASSERT_EQ(streams_of_type(input, StreamType::Audio).size(), 1u);
     EXPECT_EQ(streams_of_type(input, StreamType::Audio)[0].codec, "ac3");
@@ -262,8 +216,7 @@ TEST_F(WholeFileTest, AKeyThatSpellsATrackChangesNothing) {
 
 TEST_F(WholeFileTest, ACamcorderClipIsFoundAndConverted) {
     const std::string clip = m_folder + "/00001.mts";
-    make({"-map", "0", "-map", "1", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "ac3", "-ac",
-          "6", "-f", "mpegts", clip});
+    make("-map 0 -map 1 -c:v libx264 -preset ultrafast -c:a ac3 -ac 6 -f mpegts", clip);
     EXPECT_EQ(movie_files({utf16_from_utf8(m_folder)}, false),
               std::vector<std::u16string>{utf16_from_utf8(clip)});
     const MediaInfo output = convert(clip, false, FileOutcome::Converted);
