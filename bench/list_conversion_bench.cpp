@@ -26,6 +26,7 @@
 #include "file_ops.h"
 #include "file_plan.h"
 #include "folder_scan.h"
+#include "job_run.h"
 #include "list_runner.h"
 #include "output_name.h"
 #include "path_helpers.h"
@@ -124,10 +125,11 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// What the list runs for input: its codec, then the window's command line.
+// What the list runs for input: read, planned, then its command line.
 int print_command(const std::u16string& input, int codecChoice) {
-    const auto command =
-        build_command_line(input, proposed_output_path(input), list_codec_for(codecChoice, input));
+    const MediaInfo info = probe_file(get_prober_path(), input, nullptr).info;
+    const FilePlan plan = list_plan(info, list_codec_for(codecChoice, input), false);
+    const auto command = build_command_line(input, proposed_output_path(input), info, plan);
     if (!command) {
         return 1;
     }
@@ -178,8 +180,8 @@ int main(int argc, char** argv) {
         unreadable += !info.opened;
         if (info.opened && needs_conversion(info)) {
             const std::u16string output = proposed_output_path(inputs[i]);
-            plan.push_back({static_cast<int>(i), inputs[i], output,
-                            std::u16string(list_codec_for(options->codecChoice, inputs[i])),
+            plan.push_back({static_cast<int>(i), inputs[i], info, output,
+                            list_plan(info, list_codec_for(options->codecChoice, inputs[i]), false),
                             path_entry_exists(output)});
         }
     }

@@ -72,9 +72,10 @@ int count_line(tessarin::TranscodeJob* job) {
     return 0;
 }
 
-std::optional<tessarin::JobRun> run(const std::u16string& command, std::uint64_t* lines) {
-    tessarin::JobRun result =
-        tessarin::run_transcoder(command, lines != nullptr ? count_line : nullptr, lines, nullptr);
+std::optional<tessarin::JobRun> run(const std::u16string& command, double duration,
+                                    std::uint64_t* lines) {
+    tessarin::JobRun result = tessarin::run_transcoder(
+        command, lines != nullptr ? count_line : nullptr, lines, duration, nullptr);
     if (!result.created) {
         return std::nullopt;
     }
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::optional<std::u16string> command;
+    MediaInfo input;
+    FilePlan plan;
     if (options->codec_mode) {
         set_transcoder_path(!options->transcoder.empty()
                                 ? options->transcoder
@@ -106,14 +109,18 @@ int main(int argc, char** argv) {
                 return kRefusedStatus;
             }
         }
-        command = build_command_line(options->input, options->output, options->codec);
+        // The window reads its input first, as the check needs it.
+        input = probe_file(get_prober_path(), options->input, nullptr).info;
+        plan = window_plan(input, options->codec);
+        command = build_command_line(options->input, options->output, input, plan);
     } else {
         command = join_command_line(options->command);
     }
 
     std::uint64_t lines = 0;
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<JobRun> result = command ? run(*command, &lines) : std::nullopt;
+    const std::optional<JobRun> result =
+        command ? run(*command, input.duration, &lines) : std::nullopt;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!result) {
         std::fprintf(stderr, "cannot create the job\n");
@@ -128,17 +135,15 @@ int main(int argc, char** argv) {
 
     // The window's check, timed on its own.
     const auto check_start = std::chrono::steady_clock::now();
-    const std::optional<JobRun> description =
-        run(describe_command_line(get_transcoder_path(), options->output), nullptr);
+    const OutputCheck check =
+        check_output(get_prober_path(), input, plan, options->output, nullptr);
     const std::chrono::duration<double> check_elapsed =
         std::chrono::steady_clock::now() - check_start;
-    const OutputVerdict verdict = description ? judge_output(result->input, description->input,
-                                                             stream_codec_for(options->codec))
-                                              : OutputVerdict::Unreadable;
+    const OutputJudgement& judgement = check.judgement;
     std::printf("check time: %.3f s\n", check_elapsed.count());
-    if (verdict != OutputVerdict::Complete) {
+    if (judgement.verdict != OutputVerdict::Complete) {
         std::printf("check: failed: %s\n",
-                    utf8_from_utf16(output_check_message(verdict, options->codec)).c_str());
+                    utf8_from_utf16(output_check_message(judgement, options->codec)).c_str());
         return 1;
     }
     std::printf("check: complete\n");

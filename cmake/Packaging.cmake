@@ -32,11 +32,14 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${CMAKE_CURRENT_LIST_DIR}/debian/postinst;${CMAKE_CURRENT_LIST_DIR}/debian/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# The package's bin/ffmpeg link points at the transcoder found here; the
-# ffmpeg package puts it in /usr/bin.
-if(NOT TESSARIN_SYSTEM_FFMPEG STREQUAL "/usr/bin/ffmpeg")
-    message(WARNING "TESSARIN_SYSTEM_FFMPEG is ${TESSARIN_SYSTEM_FFMPEG}; "
-        "a package built now links to it instead of /usr/bin/ffmpeg.")
-endif()
+# The package's bin/ffmpeg and bin/ffprobe links point at the programs found
+# here; the ffmpeg package puts both in /usr/bin.
+foreach(program ffmpeg ffprobe)
+    string(TOUPPER ${program} name)
+    if(NOT TESSARIN_SYSTEM_${name} STREQUAL "/usr/bin/${program}")
+        message(WARNING "TESSARIN_SYSTEM_${name} is ${TESSARIN_SYSTEM_${name}}; "
+            "a package built now links to it instead of /usr/bin/${program}.")
+    endif()
+endforeach()
 
 include(CPack)

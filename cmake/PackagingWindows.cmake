@@ -1,11 +1,11 @@
 # The Windows installer and ZIP through CPack, built on Debian with its nsis:
 #   cpack --config <build>/CPackConfig.cmake
 # gives Tessarin-<version>-win64.exe and .zip. Both hold tessarin.exe with the
-# transcoder at bin\ffmpeg.exe, where the program looks for it, and the
-# licences. The installer installs per machine into Program Files, adds a
+# transcoder at bin\ffmpeg.exe and its prober at bin\ffprobe.exe, where the
+# program looks for them, and the licences. The installer installs per machine into Program Files, adds a
 # Start-menu entry and an uninstaller.
 install(TARGETS tessarin RUNTIME DESTINATION .)
-install(FILES ${TESSARIN_WINDOWS_FFMPEG} DESTINATION bin)
+install(FILES ${TESSARIN_WINDOWS_FFMPEG} ${TESSARIN_WINDOWS_FFPROBE} DESTINATION bin)
 # FFmpeg's LGPL, the notices of what is linked into it (libogg, libvorbis,
 # zlib, winpthreads) and ffmpeg-README.txt, which names the build and its source.
 install(FILES ${TESSARIN_WINDOWS_FFMPEG_NOTICES} DESTINATION bin)

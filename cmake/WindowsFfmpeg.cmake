@@ -16,8 +16,10 @@ endif()
 # A changed script is a changed build of ffmpeg.exe.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSARIN_WINDOWS_FFMPEG_SCRIPT})
 
-# The transcoder and its notices, where the program and the packages take them.
+# The transcoder, its prober and their notices, where the program and the
+# packages take them.
 set(TESSARIN_WINDOWS_FFMPEG ${CMAKE_BINARY_DIR}/bin/ffmpeg.exe)
+set(TESSARIN_WINDOWS_FFPROBE ${CMAKE_BINARY_DIR}/bin/ffprobe.exe)
 set(TESSARIN_WINDOWS_FFMPEG_NOTICES "")
 foreach(name ffmpeg-README.txt ffmpeg-COPYING.LGPLv2.1.txt libogg-COPYING.txt
              libvorbis-COPYING.txt zlib-copyright.txt mingw-w64-copyright.txt)
@@ -30,7 +32,7 @@ set(TESSARIN_WINDOWS_FFMPEG_SOURCE ${TESSARIN_WINDOWS_FFMPEG_BUILT}/source)
 # whose files are older than these; and by the build if one goes missing.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(copied "")
-foreach(file ${TESSARIN_WINDOWS_FFMPEG} ${TESSARIN_WINDOWS_FFMPEG_NOTICES})
+foreach(file ${TESSARIN_WINDOWS_FFMPEG} ${TESSARIN_WINDOWS_FFPROBE} ${TESSARIN_WINDOWS_FFMPEG_NOTICES})
     get_filename_component(name ${file} NAME)
     file(COPY_FILE ${TESSARIN_WINDOWS_FFMPEG_BUILT}/${name} ${file} ONLY_IF_DIFFERENT)
     add_custom_command(OUTPUT ${file}

@@ -4,7 +4,7 @@
 # command, its name and the types it supports, and an OpenWithList entry for
 # each type so that "Open with" lists it. No type's default is touched.
 # Included by PackagingWindows.cmake before include(CPack).
-set(TESSARIN_MOVIE_EXTENSIONS .mkv .avi .flv .mp4 .mov .m4v .vob .ts)
+set(TESSARIN_MOVIE_EXTENSIONS .mkv .avi .flv .mp4 .mov .m4v .vob .ts .mts .m2ts .mpg .mpeg)
 
 set(classes "Software\\Classes")
 set(application "${classes}\\Applications\\tessarin.exe")

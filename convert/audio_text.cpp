@@ -45,25 +45,31 @@ std::u16string channels_text(int channels) {
 
 }  // namespace
 
+std::u16string stream_text(const StreamInfo& stream) {
+    std::u16string text = codec_display_name(stream.codec);
+    // Appended piece by piece: GCC 12 warns wrongly of overlap in u" " + temporary.
+    if (const std::u16string channels = channels_text(stream.channels); !channels.empty()) {
+        text += u' ';
+        text += channels;
+    }
+    if (!stream.language.empty() && stream.language != "und") {
+        text += u' ';
+        text += utf16_from_utf8(stream.language);
+    }
+    return text;
+}
+
 std::u16string audio_text(const MediaInfo& info) {
-    if (info.audio.empty()) {
+    const std::vector<StreamInfo> audio = streams_of_type(info, StreamType::Audio);
+    if (audio.empty()) {
         return u"none";
     }
     std::u16string text;
-    for (const AudioStreamInfo& stream : info.audio) {
+    for (const StreamInfo& stream : audio) {
         if (!text.empty()) {
             text += u", ";
         }
-        text += codec_display_name(stream.codec);
-        // Appended piece by piece: GCC 12 warns wrongly of overlap in u" " + temporary.
-        if (const std::u16string channels = channels_text(stream.channels); !channels.empty()) {
-            text += u' ';
-            text += channels;
-        }
-        if (!stream.language.empty() && stream.language != "und") {
-            text += u' ';
-            text += utf16_from_utf8(stream.language);
-        }
+        text += stream_text(stream);
     }
     return text;
 }

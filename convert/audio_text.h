@@ -7,8 +7,11 @@
 
 namespace tessarin {
 
-// What FFmpeg's description says of the audio: "AC3 5.1 eng, AAC stereo";
-// "none" without audio.
+// What the prober says of the audio: "AC3 5.1 eng, AAC stereo"; "none"
+// without audio.
 std::u16string audio_text(const MediaInfo& info);
+
+// One stream: "AC3 5.1 eng".
+std::u16string stream_text(const StreamInfo& stream);
 
 }  // namespace tessarin

@@ -25,7 +25,10 @@ int codec_index_for(std::u16string_view codec_name) {
 }
 
 int proposed_codec_for(std::u16string_view extension) {
-    if (equal_ignoring_ascii_case(extension, u"vob"))
+    // MPEG-PS holds MP2 of the four.
+    if (equal_ignoring_ascii_case(extension, u"vob") ||
+        equal_ignoring_ascii_case(extension, u"mpg") ||
+        equal_ignoring_ascii_case(extension, u"mpeg"))
         return kCodecMp2;
     if (equal_ignoring_ascii_case(extension, u"mkv"))
         return kCodecVorbis;
@@ -36,6 +39,11 @@ int proposed_codec_for(std::u16string_view extension) {
 
 std::u16string_view encoder_arguments_for(std::u16string_view codec_name) {
     return kCodecTable[static_cast<std::size_t>(codec_index_for(codec_name))].encoder_arguments;
+}
+
+std::u16string_view encoder_for(std::u16string_view codec_name) {
+    const std::u16string_view arguments = encoder_arguments_for(codec_name);
+    return arguments.substr(0, arguments.find(u' '));
 }
 
 }  // namespace tessarin

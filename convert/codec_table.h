@@ -43,4 +43,7 @@ int proposed_codec_for(std::u16string_view extension);
 // The encoder arguments for a codec name, compared ignoring ASCII case.
 std::u16string_view encoder_arguments_for(std::u16string_view codec_name);
 
+// FFmpeg's encoder for a codec name, the first of its arguments: "libvorbis".
+std::u16string_view encoder_for(std::u16string_view codec_name);
+
 }  // namespace tessarin

@@ -19,7 +19,7 @@ struct ContainerRow {
 
 // Measured with FFmpeg 5.1 and the window's command line; a test runs every
 // cell against the transcoder each platform ships.
-inline constexpr std::array<ContainerRow, 8> kContainerTable = {{
+inline constexpr std::array<ContainerRow, 12> kContainerTable = {{
     {u"mkv", {true, true, true, true}},
     {u"avi", {true, true, true, true}},
     // FLAC in MP4 is "experimental" to FFmpeg 5.1, which refuses it.
@@ -30,6 +30,10 @@ inline constexpr std::array<ContainerRow, 8> kContainerTable = {{
     {u"vob", {false, false, false, true}},
     // FFmpeg writes FLAC and Vorbis into MPEG-TS as a data stream: no sound.
     {u"ts", {false, true, false, true}},
+    {u"mts", {false, true, false, true}},
+    {u"m2ts", {false, true, false, true}},
+    {u"mpg", {false, false, false, true}},
+    {u"mpeg", {false, false, false, true}},
 }};
 
 // FFmpeg's name of the audio codec a codec name (as the codec list shows it)

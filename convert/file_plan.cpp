@@ -1,24 +1,103 @@
-// Conversion: what is done to a file once its streams are read.
+// Conversion: what is done to each stream of a file once it is read.
 #include "file_plan.h"
 
 #include <algorithm>
 
+#include "audio_text.h"
 #include "codec_table.h"
 #include "path_helpers.h"
 
 namespace tessarin {
+namespace {
+
+// The chapter track MP4 and MOV files carry: the muxer writes the chapters
+// again, so a copy of it would be a second (FFmpeg 5.1). Its leftover from
+// an earlier copy, tagged "gpmd", goes too. Timecode and other data stay.
+bool is_chapter_track(const StreamInfo& stream) {
+    return stream.type == StreamType::Data && stream.handler == "SubtitleHandler" &&
+           (stream.tag == "text" || stream.tag == "gpmd");
+}
+
+FilePlan plan_where(const MediaInfo& info, std::u16string_view codec, bool keep_original,
+                    bool (*converts)(const StreamInfo&)) {
+    FilePlan plan;
+    plan.codec = codec;
+    plan.keep_original = keep_original;
+    for (const StreamInfo& stream : info.streams) {
+        plan.actions.push_back(is_chapter_track(stream) ? StreamAction::Drop
+                               : converts(stream)       ? StreamAction::Convert
+                                                        : StreamAction::Copy);
+    }
+    return plan;
+}
+
+}  // namespace
+
+bool player_cannot_play(const StreamInfo& stream) {
+    return stream.type == StreamType::Audio && (stream.codec == "ac3" || stream.codec == "eac3" ||
+                                                stream.codec == "dts" || stream.codec == "truehd");
+}
 
 bool needs_conversion(const MediaInfo& info) {
-    return std::any_of(info.audio.begin(), info.audio.end(), [](const AudioStreamInfo& stream) {
-        return stream.codec == "ac3" || stream.codec == "eac3" || stream.codec == "dts" ||
-               stream.codec == "truehd";
-    });
+    return std::any_of(info.streams.begin(), info.streams.end(), player_cannot_play);
 }
 
 std::u16string_view list_codec_for(int choice, std::u16string_view input) {
     const int codec =
         choice == kByFileType ? proposed_codec_for(extension_of_path(input)) : choice - 1;
     return kCodecTable[static_cast<std::size_t>(codec)].display_name;
+}
+
+FilePlan list_plan(const MediaInfo& info, std::u16string_view codec, bool keep_original) {
+    return plan_where(info, codec, keep_original, player_cannot_play);
+}
+
+FilePlan window_plan(const MediaInfo& info, std::u16string_view codec) {
+    return plan_where(info, codec, false,
+                      [](const StreamInfo& stream) { return stream.type == StreamType::Audio; });
+}
+
+std::vector<OutputStream> output_streams(const MediaInfo& info, const FilePlan& plan) {
+    std::vector<OutputStream> streams;
+    for (std::size_t i = 0; i < info.streams.size() && i < plan.actions.size(); ++i) {
+        const StreamInfo& source = info.streams[i];
+        if (plan.actions[i] == StreamAction::Drop) {
+            continue;
+        }
+        const bool converted = plan.actions[i] == StreamAction::Convert;
+        streams.push_back({&source, converted, false, source.title, source.dispositions});
+        if (converted && plan.keep_original) {
+            OutputStream original{&source, false, true, {}, source.dispositions};
+            original.title = source.title.empty() ? "Original" : source.title + " (original)";
+            std::erase(original.dispositions, "default");
+            streams.push_back(std::move(original));
+        }
+    }
+    return streams;
+}
+
+std::u16string plan_text(const MediaInfo& info, const FilePlan& plan) {
+    std::u16string text;
+    for (std::size_t i = 0; i < info.streams.size() && i < plan.actions.size(); ++i) {
+        const StreamInfo& stream = info.streams[i];
+        if (stream.type != StreamType::Audio) {
+            continue;
+        }
+        if (!text.empty()) {
+            text += u", ";
+        }
+        text += stream_text(stream);
+        if (plan.actions[i] == StreamAction::Convert) {
+            text += u" → ";
+            text += plan.codec;
+            if (plan.keep_original) {
+                text += u" and kept";
+            }
+        } else {
+            text += u" kept";
+        }
+    }
+    return text.empty() ? u"no audio" : text;
 }
 
 }  // namespace tessarin

@@ -1,13 +1,18 @@
-// Conversion: what is done to a file once its streams are read.
+// Conversion: what is done to each stream of a file once it is read.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "media_info.h"
 
 namespace tessarin {
 
-// The streams the player cannot play: AC3, E-AC3, DTS, TrueHD.
+// The audio the player cannot play: AC3, E-AC3, DTS, TrueHD.
+bool player_cannot_play(const StreamInfo& stream);
+
+// Whether any audio stream of info needs converting.
 bool needs_conversion(const MediaInfo& info);
 
 // The list's codec choice: By file type, then the codec table in its order.
@@ -16,5 +21,41 @@ inline constexpr std::u16string_view kByFileTypeName = u"By file type";
 
 // The codec input is converted to under choice, by its display name.
 std::u16string_view list_codec_for(int choice, std::u16string_view input);
+
+enum class StreamAction {
+    Copy,     // as it is
+    Convert,  // re-encoded to the plan's codec, stereo
+    Drop,     // an MP4 or MOV chapter track, which the muxer writes anew
+};
+
+struct FilePlan {
+    std::vector<StreamAction> actions;  // one per stream of the input, in its order
+    std::u16string codec;               // the converted streams', as the codec list shows it
+    bool keep_original = false;         // each converted stream followed by its original
+};
+
+// The list's plan: the audio the player cannot play is converted, every other
+// stream copied.
+FilePlan list_plan(const MediaInfo& info, std::u16string_view codec, bool keep_original);
+
+// The main window's plan: every audio stream converted to the chosen codec.
+FilePlan window_plan(const MediaInfo& info, std::u16string_view codec);
+
+// One stream of the output, as the plan makes it from a stream of the input.
+struct OutputStream {
+    const StreamInfo* source = nullptr;  // the input's stream
+    bool converted = false;
+    bool original_kept = false;  // the copy that follows a converted stream
+    std::string title;           // as the output gets it
+    std::vector<std::string> dispositions;
+};
+
+// The output's streams in their order. Each keeps the flags it had in the
+// input; a kept original is titled "... (original)" and is not the default.
+std::vector<OutputStream> output_streams(const MediaInfo& info, const FilePlan& plan);
+
+// The row's words for a plan: "AC3 5.1 eng → AAC, AAC stereo kept"; with
+// the originals kept, "AC3 5.1 eng → AAC and kept".
+std::u16string plan_text(const MediaInfo& info, const FilePlan& plan);
 
 }  // namespace tessarin

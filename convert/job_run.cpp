@@ -1,28 +1,13 @@
-// Conversion: one transcoder run to its end, reading what it says of its input.
+// Conversion: one run of the transcoder or the prober to its end.
 #include "job_run.h"
-
-#include "container_table.h"
 
 namespace tessarin {
 namespace {
 
-void read_description_line(void* context, const char* line) {
-    read_media_line(*static_cast<MediaInfo*>(context), line);
-}
-
-}  // namespace
-
-JobRun run_transcoder(std::u16string_view command, JobCallback progress, void* context,
-                      JobWatch* watch) {
+// Runs job, made and set up by the caller, to its end and frees it.
+JobRun run_job(TranscodeJob* job, JobWatch* watch) {
     JobRun run;
-    TranscodeJob* job = transcode_job_create(command, progress, context);
-    if (job == nullptr) {
-        return run;
-    }
     run.created = true;
-    // Written on the job's worker thread, read here once it is joined.
-    job->line_hook = read_description_line;
-    job->line_hook_context = &run.input;
     if (watch != nullptr) {
         watch->jobStarting(job);
     }
@@ -33,22 +18,45 @@ JobRun run_transcoder(std::u16string_view command, JobCallback progress, void* c
     }
     run.exit_code = job->exit_code;
     run.stopped = job->child.terminateRequested();
+    return run;
+}
+
+}  // namespace
+
+JobRun run_transcoder(std::u16string_view command, JobCallback progress, void* context,
+                      double duration, JobWatch* watch) {
+    TranscodeJob* job = transcode_job_create(command, progress, context);
+    if (job == nullptr) {
+        return {};
+    }
+    job->duration = duration;
+    const JobRun run = run_job(job, watch);
     transcode_job_free(job);
     return run;
 }
 
-JobRun describe_file(std::u16string_view transcoder, std::u16string_view path, JobWatch* watch) {
-    return run_transcoder(describe_command_line(transcoder, path), nullptr, nullptr, watch);
+ProbeRun probe_file(std::u16string_view prober, std::u16string_view path, JobWatch* watch) {
+    ProbeRun probe;
+    TranscodeJob* job = transcode_job_create(probe_command_line(prober, path), nullptr, nullptr);
+    if (job == nullptr) {
+        return probe;
+    }
+    job->capture_output = true;
+    probe.run = run_job(job, watch);
+    if (probe.run.exit_code == 0 && !probe.run.stopped) {
+        probe.info = parse_probe_output(job->captured_output);
+    }
+    transcode_job_free(job);
+    return probe;
 }
 
-OutputCheck check_output(std::u16string_view transcoder, const MediaInfo& input,
-                         std::u16string_view output, std::u16string_view codec_name,
-                         JobWatch* watch) {
-    const JobRun description = describe_file(transcoder, output, watch);
+OutputCheck check_output(std::u16string_view prober, const MediaInfo& input, const FilePlan& plan,
+                         std::u16string_view output, JobWatch* watch) {
+    const ProbeRun probe = probe_file(prober, output, watch);
     OutputCheck check;
-    check.ran = description.created;
-    check.stopped = description.stopped;
-    check.verdict = judge_output(input, description.input, stream_codec_for(codec_name));
+    check.ran = probe.run.created;
+    check.stopped = probe.run.stopped;
+    check.judgement = judge_output(input, plan, probe.info, output);
     return check;
 }
 

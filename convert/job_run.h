@@ -1,4 +1,4 @@
-// Conversion: one transcoder run to its end, reading what it says of its input.
+// Conversion: one run of the transcoder or the prober to its end.
 #pragma once
 
 #include <cstdint>
@@ -24,29 +24,31 @@ struct JobRun {
     bool created = false;                          // false: no job could be made, nothing ran
     std::uint32_t exit_code = kJobFailedExitCode;  // as the job reports it
     bool stopped = false;                          // a terminate request reached the job
-    MediaInfo input;  // the transcoder's description of its first input
 };
 
 // Runs command on this thread until the transcoder has ended; progress and
-// context as transcode_job_create takes them. watch may be null.
+// context as transcode_job_create takes them, the percent counted against
+// duration, the input's length in seconds. watch may be null.
 JobRun run_transcoder(std::u16string_view command, JobCallback progress, void* context,
-                      JobWatch* watch);
+                      double duration, JobWatch* watch);
 
-// Lets the transcoder open path and describe it, as the output check and the
-// list's reading do.
-JobRun describe_file(std::u16string_view transcoder, std::u16string_view path, JobWatch* watch);
-
-struct OutputCheck {
-    bool ran = false;      // false: no job could be made to describe the output
-    bool stopped = false;  // a terminate request reached the describing job
-    OutputVerdict verdict = OutputVerdict::Unreadable;
+struct ProbeRun {
+    JobRun run;
+    MediaInfo info;  // not opened unless the prober read the file
 };
 
-// After a run's exit 0: lets the transcoder describe output and judges it
-// against input, the run's own description of its input; codec_name as the
-// codec list shows it.
-OutputCheck check_output(std::u16string_view transcoder, const MediaInfo& input,
-                         std::u16string_view output, std::u16string_view codec_name,
-                         JobWatch* watch);
+// Lets the prober read what path holds.
+ProbeRun probe_file(std::u16string_view prober, std::u16string_view path, JobWatch* watch);
+
+struct OutputCheck {
+    bool ran = false;      // false: no job could be made to read the output
+    bool stopped = false;  // a terminate request reached the prober
+    OutputJudgement judgement{OutputVerdict::Unreadable, {}};
+};
+
+// After a run's exit 0: lets the prober read output and judges it against
+// input, the probe of the run's input, and plan, which the run followed.
+OutputCheck check_output(std::u16string_view prober, const MediaInfo& input, const FilePlan& plan,
+                         std::u16string_view output, JobWatch* watch);
 
 }  // namespace tessarin

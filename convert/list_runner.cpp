@@ -114,14 +114,13 @@ void ListRunner::stopReading() {
 void ListRunner::readFiles(std::uint64_t reading,
                            const std::vector<std::pair<int, std::u16string>>& files,
                            const std::shared_ptr<std::atomic<int>>& readersLeft) {
-    const std::u16string transcoder = get_transcoder_path();
+    const std::u16string prober = get_prober_path();
     Registration registration(*this, false);
     for (const auto& [index, path] : files) {
         if (m_reading != reading) {
             break;
         }
-        const JobRun run = describe_file(transcoder, path, &registration);
-        m_observer.fileRead(reading, index, run.input);
+        m_observer.fileRead(reading, index, probe_file(prober, path, &registration).info);
     }
     if (--*readersLeft == 0) {
         m_observer.readingEnded(reading);
@@ -175,14 +174,16 @@ void ListRunner::convertFile(const PlannedFile& planned, std::jthread& checking)
     } else if (!create_new_file(planned.output)) {
         reason = kCannotCreateReason;
     } else {
-        const auto command = build_command_line(planned.input, planned.output, planned.codec);
+        const auto command =
+            build_command_line(planned.input, planned.output, planned.media, planned.plan);
         Registration registration(*this, true);
-        const JobRun run =
-            command ? run_transcoder(*command, sendProgress, this, &registration) : JobRun{};
+        const JobRun run = command ? run_transcoder(*command, sendProgress, this,
+                                                    planned.media.duration, &registration)
+                                   : JobRun{};
         const std::uint32_t exit_code = Registration::exitCode(run);
         if (exit_code == 0) {
             m_observer.fileChecking(planned.index);
-            auto check = [this, planned, input = run.input] { checkOutput(planned, input); };
+            auto check = [this, planned] { checkOutput(planned); };
             try {
                 checking = std::jthread(check);
             } catch (const std::system_error&) {
@@ -204,16 +205,16 @@ void ListRunner::convertFile(const PlannedFile& planned, std::jthread& checking)
     m_observer.fileEnded(planned.index, FileOutcome::Failed, reason);
 }
 
-void ListRunner::checkOutput(const PlannedFile& planned, const MediaInfo& input) {
+void ListRunner::checkOutput(const PlannedFile& planned) {
     // Not the one stopFile() stops: that is the next file's conversion.
     Registration registration(*this, false);
     const OutputCheck check =
-        check_output(get_transcoder_path(), input, planned.output, planned.codec, &registration);
+        check_output(get_prober_path(), planned.media, planned.plan, planned.output, &registration);
     if (check.stopped) {  // end() reached it
         m_observer.fileEnded(planned.index, FileOutcome::Stopped, {});
-    } else if (check.verdict != OutputVerdict::Complete) {
+    } else if (check.judgement.verdict != OutputVerdict::Complete) {
         m_observer.fileEnded(planned.index, FileOutcome::Failed,
-                             output_check_reason(check.verdict, planned.codec));
+                             output_check_reason(check.judgement, planned.plan.codec));
     } else {
         m_observer.fileEnded(planned.index, FileOutcome::Converted, {});
     }

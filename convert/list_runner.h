@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_plan.h"
 #include "job_run.h"
 #include "media_info.h"
 #include "transcode_job.h"
@@ -36,8 +37,9 @@ enum class FileOutcome {
 struct PlannedFile {
     int index = 0;  // the caller's own number for the file
     std::u16string input;
+    MediaInfo media;  // what the prober read of the input
     std::u16string output;
-    std::u16string codec;    // as the codec list shows it
+    FilePlan plan;
     bool overwrite = false;  // an existing output is deleted first
 };
 
@@ -102,7 +104,7 @@ private:
     void convertAll(const std::vector<PlannedFile>& plan);
     // Converts planned and reports its end, or hands its output to checking.
     void convertFile(const PlannedFile& planned, std::jthread& checking);
-    void checkOutput(const PlannedFile& planned, const MediaInfo& input);
+    void checkOutput(const PlannedFile& planned);
     static int sendProgress(TranscodeJob* job);
 
     ListObserver& m_observer;

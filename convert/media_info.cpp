@@ -1,150 +1,147 @@
-// Conversion: reading FFmpeg's "Input #0" block: the duration and the audio streams.
+// Conversion: reading FFprobe's JSON into a file's streams, chapters and length.
 #include "media_info.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
-#include <cstring>
-#include <string_view>
+#include <nlohmann/json.hpp>
 
-#include "progress_parser.h"
+#include <algorithm>
+#include <charconv>
+
+#include "ascii_case.h"
+#include "command_line.h"
+#include "utf16.h"
 
 namespace tessarin {
 namespace {
 
-constexpr std::size_t kLineLimit = 2048;
+using Json = nlohmann::json;
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
+StreamType type_of(std::string_view name) {
+    if (name == "video") {
+        return StreamType::Video;
+    }
+    if (name == "audio") {
+        return StreamType::Audio;
+    }
+    if (name == "subtitle") {
+        return StreamType::Subtitle;
+    }
+    if (name == "data") {
+        return StreamType::Data;
+    }
+    if (name == "attachment") {
+        return StreamType::Attachment;
+    }
+    return StreamType::Other;
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) {
-        text.remove_suffix(1);
-    }
-    return text;
+std::string text_of(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-// "Stream #0:1(eng): Audio: ac3, 48000 Hz, 5.1(side), fltp, 448 kb/s"
-bool read_audio_stream(std::string_view line, AudioStreamInfo& stream) {
-    constexpr std::string_view kAudio = ": Audio: ";
-    const std::size_t audio = line.find(kAudio);
-    if (audio == std::string_view::npos) {
-        return false;
+// FFprobe writes numbers of the format as strings ("62.020000"); read them
+// without the process locale.
+double number_of(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end()) {
+        return 0;
     }
-    // The language follows the stream's number and any container id: "#0:1[0x101](eng)".
-    const std::string_view head = line.substr(0, audio);
-    if (!head.empty() && head.back() == ')') {
-        const std::size_t open = head.rfind('(');
-        if (open != std::string_view::npos) {
-            stream.language = std::string(head.substr(open + 1, head.size() - open - 2));
+    if (found->is_number()) {
+        return found->get<double>();
+    }
+    if (!found->is_string()) {
+        return 0;
+    }
+    const std::string& text = found->get_ref<const std::string&>();
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// Containers spell tag names in their own case ("language", "LANGUAGE").
+std::string tag_of(const Json& stream, std::u16string_view name) {
+    const auto tags = stream.find("tags");
+    if (tags == stream.end() || !tags->is_object()) {
+        return {};
+    }
+    for (const auto& [key, value] : tags->items()) {
+        if (value.is_string() && equal_ignoring_ascii_case(utf16_from_utf8(key), name)) {
+            return value.get<std::string>();
         }
     }
-    std::string_view rest = line.substr(audio + kAudio.size());
-    const std::size_t codec_end = rest.find_first_of(" ,");
-    stream.codec = std::string(rest.substr(0, codec_end));
-    // The layout follows the sample rate; parentheses in the codec's own
-    // description may hold commas, the rate never does.
-    const std::size_t hz = rest.find(" Hz, ");
-    if (hz != std::string_view::npos) {
-        std::string_view layout = rest.substr(hz + 5);
-        layout = layout.substr(0, layout.find(','));
-        stream.channels = channels_of_layout(trimmed(layout));
+    return {};
+}
+
+StreamInfo stream_of(const Json& stream) {
+    StreamInfo info;
+    info.index = stream.value("index", 0);
+    info.type = type_of(text_of(stream, "codec_type"));
+    info.codec = text_of(stream, "codec_name");
+    info.channels = stream.value("channels", 0);
+    info.layout = text_of(stream, "channel_layout");
+    info.tag = text_of(stream, "codec_tag_string");
+    info.sample_rate = static_cast<int>(number_of(stream, "sample_rate"));
+    info.language = tag_of(stream, u"language");
+    info.title = tag_of(stream, u"title");
+    info.handler = tag_of(stream, u"handler_name");
+    info.file_name = tag_of(stream, u"filename");
+    if (const auto flags = stream.find("disposition");
+        flags != stream.end() && flags->is_object()) {
+        for (const auto& [name, value] : flags->items()) {
+            if (value.is_number() && value.get<int>() != 0) {
+                info.dispositions.push_back(name);
+            }
+        }
     }
-    return true;
+    return info;
 }
 
 }  // namespace
 
-int channels_of_layout(std::string_view layout) {
-    struct Named {
-        std::string_view name;
-        int channels;
-    };
-    // FFmpeg 5.1's names of the standard layouts.
-    static constexpr std::array<Named, 30> kLayouts = {{
-        {"mono", 1},
-        {"stereo", 2},
-        {"2.1", 3},
-        {"3.0", 3},
-        {"3.0(back)", 3},
-        {"4.0", 4},
-        {"quad", 4},
-        {"quad(side)", 4},
-        {"3.1", 4},
-        {"5.0", 5},
-        {"5.0(side)", 5},
-        {"4.1", 5},
-        {"5.1", 6},
-        {"5.1(side)", 6},
-        {"6.0", 6},
-        {"6.0(front)", 6},
-        {"hexagonal", 6},
-        {"6.1", 7},
-        {"6.1(back)", 7},
-        {"6.1(front)", 7},
-        {"7.0", 7},
-        {"7.0(front)", 7},
-        {"7.1", 8},
-        {"7.1(wide)", 8},
-        {"7.1(wide-side)", 8},
-        {"7.1(top)", 8},
-        {"octagonal", 8},
-        {"downmix", 2},
-        {"hexadecagonal", 16},
-        {"22.2", 24},
-    }};
-    for (const Named& named : kLayouts) {
-        if (layout == named.name) {
-            return named.channels;
+MediaInfo parse_probe_output(std::string_view json) {
+    MediaInfo info;
+    // No exceptions: output cut short or garbled is a file not read.
+    const Json document = Json::parse(json.begin(), json.end(), nullptr, false);
+    if (!document.is_object()) {
+        return info;
+    }
+    const auto format = document.find("format");
+    if (format == document.end() || !format->is_object()) {
+        return info;
+    }
+    info.opened = true;
+    info.format = text_of(*format, "format_name");
+    info.duration = number_of(*format, "duration");
+    if (const auto streams = document.find("streams");
+        streams != document.end() && streams->is_array()) {
+        for (const Json& stream : *streams) {
+            if (stream.is_object()) {
+                info.streams.push_back(stream_of(stream));
+            }
         }
     }
-    constexpr std::string_view kChannels = " channels";
-    if (layout.size() > kChannels.size() &&
-        layout.substr(layout.size() - kChannels.size()) == kChannels) {
-        int count = 0;
-        const char* end = layout.data() + layout.size() - kChannels.size();
-        const auto [stop, error] = std::from_chars(layout.data(), end, count);
-        if (error == std::errc{} && stop == end) {
-            return count;
-        }
+    if (const auto chapters = document.find("chapters");
+        chapters != document.end() && chapters->is_array()) {
+        info.chapters = static_cast<int>(chapters->size());
     }
-    return 0;
+    return info;
 }
 
-void read_media_line(MediaInfo& info, const char* raw_line) {
-    if (info.finished) {
-        return;
-    }
-    const std::string_view line = trimmed(raw_line);
-    if (!info.opened) {
-        info.opened = starts_with(line, "Input #0");
-        return;
-    }
-    if (starts_with(line, "Input #") || starts_with(line, "Output #") ||
-        starts_with(line, "Stream mapping:")) {
-        info.finished = true;
-        return;
-    }
-    if (starts_with(line, "Duration: N/A")) {
-        info.duration = 0;
-        return;
-    }
-    if (starts_with(line, "Duration:")) {
-        char copy[kLineLimit];
-        const std::size_t length = std::min(line.size(), kLineLimit - 1);
-        std::memcpy(copy, line.data(), length);
-        copy[length] = '\0';
-        info.duration = parse_duration_line(copy);
-        return;
-    }
-    AudioStreamInfo stream;
-    if (starts_with(line, "Stream #") && read_audio_stream(line, stream)) {
-        info.audio.push_back(std::move(stream));
-    }
+bool StreamInfo::has(std::string_view disposition) const {
+    return std::find(dispositions.begin(), dispositions.end(), disposition) != dispositions.end();
+}
+
+std::vector<StreamInfo> streams_of_type(const MediaInfo& info, StreamType type) {
+    std::vector<StreamInfo> found;
+    std::copy_if(info.streams.begin(), info.streams.end(), std::back_inserter(found),
+                 [type](const StreamInfo& stream) { return stream.type == type; });
+    return found;
+}
+
+std::u16string probe_command_line(std::u16string_view prober, std::u16string_view path) {
+    return join_command_line({std::u16string(prober), u"-v", u"error", u"-show_format",
+                              u"-show_streams", u"-show_chapters", u"-of", u"json", u"-i",
+                              std::u16string(path)});
 }
 
 }  // namespace tessarin

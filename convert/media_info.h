@@ -1,34 +1,50 @@
-// Conversion: what FFmpeg says of a file it opens, read from its description lines.
+// Conversion: what a file holds, as FFprobe's JSON tells it.
 #pragma once
 
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace tessarin {
 
-struct AudioStreamInfo {
-    // Lets tables write {"ac3", 6} without naming the language.
-    AudioStreamInfo(std::string codec_name = {}, int channel_count = 0, std::string tag = {})
-        : codec(std::move(codec_name)), channels(channel_count), language(std::move(tag)) {}
-    std::string codec;     // FFmpeg's codec name: "ac3", "vorbis", ...
-    int channels = 0;      // 0 when the layout is unknown
-    std::string language;  // "eng" from "Stream #0:1(eng)"; empty when not tagged
+enum class StreamType { Video, Audio, Subtitle, Data, Attachment, Other };
+
+struct StreamInfo {
+    int index = 0;
+    StreamType type = StreamType::Other;
+    std::string codec;  // FFmpeg's codec name: "ac3", "h264", "ass", ...
+    int channels = 0;   // audio; 0 when unknown
+    std::string layout;
+    int sample_rate = 0;
+    std::string language;  // "eng"; empty when not tagged
+    std::string title;
+    std::string tag;        // the container's codec tag: "text" for an MP4 chapter track
+    std::string handler;    // MP4 and MOV: the track's handler name
+    std::string file_name;  // an attachment's
+    // The flags set, by FFmpeg's names ("default", "forced", "comment", ...),
+    // in FFprobe's order.
+    std::vector<std::string> dispositions;
+
+    bool has(std::string_view disposition) const;
 };
 
-// The first input of an FFmpeg run, as its "Input #0" block describes it.
 struct MediaInfo {
-    bool opened = false;  // an "Input #0" line was seen
-    double duration = 0;  // seconds; 0 when FFmpeg does not know it
-    std::vector<AudioStreamInfo> audio;
-    bool finished = false;  // past the first input's block
+    bool opened = false;  // FFprobe read the file
+    double duration = 0;  // seconds; 0 when unknown
+    std::string format;   // FFmpeg's format name: "matroska,webm", "mov,mp4,m4a,3gp,3g2,mj2", ...
+    std::vector<StreamInfo> streams;
+    int chapters = 0;
 };
 
-// Lets one trimmed output line add to info. Pure; ignores every line that is
-// not part of the first input's description.
-void read_media_line(MediaInfo& info, const char* line);
+// What `ffprobe -show_format -show_streams -show_chapters -of json` wrote.
+// Pure; output that is no such JSON reads as a file not opened.
+MediaInfo parse_probe_output(std::string_view json);
 
-// "stereo" -> 2, "5.1(side)" -> 6, "3 channels" -> 3; 0 when unknown.
-int channels_of_layout(std::string_view layout);
+// The streams of one type, in the file's order.
+std::vector<StreamInfo> streams_of_type(const MediaInfo& info, StreamType type);
+
+// The command that makes the prober describe path as JSON, its messages
+// limited to errors.
+std::u16string probe_command_line(std::u16string_view prober, std::u16string_view path);
 
 }  // namespace tessarin

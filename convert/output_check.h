@@ -4,26 +4,33 @@
 #include <string>
 #include <string_view>
 
+#include "file_plan.h"
 #include "media_info.h"
 
 namespace tessarin {
 
 enum class OutputVerdict {
     Complete,
-    Unreadable,  // FFmpeg cannot open the output
-    NoSound,     // fewer audio streams than the input had
-    WrongAudio,  // an audio stream in another codec, or not two channels
+    Unreadable,  // the prober cannot read the output
+    NoSound,     // fewer audio streams than planned
+    WrongAudio,  // a converted stream in another codec, or not two channels
+    Differs,     // a stream, a field of one, or the chapters not as they went in
     Shorter,     // the input changed or was cut during the run
     Longer,
 };
 
-// The command that makes the transcoder describe path: it opens the file,
-// prints its "Input #0" block and exits, as no output is named.
-std::u16string describe_command_line(std::u16string_view transcoder, std::u16string_view path);
+struct OutputJudgement {
+    OutputVerdict verdict = OutputVerdict::Complete;
+    std::u16string
+        difference;  // with Differs, in the user's words: "The output lost a subtitle track."
+};
 
-// input: the run's own description of its input; output: the transcoder's
-// description of the output; codec: FFmpeg's name of the chosen audio codec.
-// The durations must agree within the larger of 1 s and 0.5 %.
-OutputVerdict judge_output(const MediaInfo& input, const MediaInfo& output, std::string_view codec);
+// input and output as the prober read them; plan as the run followed it;
+// output_path names the container, whose table says which fields it keeps.
+// Every stream is compared with the one it came from, field by field where
+// the container keeps the field; the durations must agree within the larger
+// of 1 s and 0.5 %.
+OutputJudgement judge_output(const MediaInfo& input, const FilePlan& plan, const MediaInfo& output,
+                             std::u16string_view output_path);
 
 }  // namespace tessarin

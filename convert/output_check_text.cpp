@@ -3,8 +3,9 @@
 
 namespace tessarin {
 
-std::u16string output_check_message(OutputVerdict verdict, std::u16string_view codec_name) {
-    switch (verdict) {
+std::u16string output_check_message(const OutputJudgement& judgement,
+                                    std::u16string_view codec_name) {
+    switch (judgement.verdict) {
         case OutputVerdict::Complete:
             return {};
         case OutputVerdict::Unreadable:
@@ -17,6 +18,8 @@ std::u16string output_check_message(OutputVerdict verdict, std::u16string_view c
             return u"Transcoding ended, but the output video's sound is not stereo " +
                    std::u16string(codec_name) +
                    u". \nPlease select other audio codec and try again.";
+        case OutputVerdict::Differs:
+            return judgement.difference + u" \nPlease check the input video and try again.";
         case OutputVerdict::Shorter:
             return u"Transcoding ended, but the output video is shorter than the input video: "
                    u"the input may have changed or been cut during transcoding. \nPlease check "
@@ -28,8 +31,9 @@ std::u16string output_check_message(OutputVerdict verdict, std::u16string_view c
     return {};
 }
 
-std::u16string output_check_reason(OutputVerdict verdict, std::u16string_view codec_name) {
-    std::u16string message = output_check_message(verdict, codec_name);
+std::u16string output_check_reason(const OutputJudgement& judgement,
+                                   std::u16string_view codec_name) {
+    std::u16string message = output_check_message(judgement, codec_name);
     return message.substr(0, message.find(u" \n"));
 }
 

@@ -8,11 +8,13 @@
 
 namespace tessarin {
 
-// The failure message for a verdict other than Complete; codec_name as the
+// The failure message for a judgement other than Complete; codec_name as the
 // codec list shows it.
-std::u16string output_check_message(OutputVerdict verdict, std::u16string_view codec_name);
+std::u16string output_check_message(const OutputJudgement& judgement,
+                                    std::u16string_view codec_name);
 
 // The message's first sentence, the reason without the advice: for a list's row.
-std::u16string output_check_reason(OutputVerdict verdict, std::u16string_view codec_name);
+std::u16string output_check_reason(const OutputJudgement& judgement,
+                                   std::u16string_view codec_name);
 
 }  // namespace tessarin

@@ -18,9 +18,9 @@ bool ChildProcess::openOutput() {
     return create_output_pipe(m_output, m_outputWriteEnd);
 }
 
-bool ChildProcess::launch(const std::u16string& command) {
+bool ChildProcess::launch(const std::u16string& command, ErrorOutput error) {
     SpawnedChild child;
-    const bool started = spawn_child_process(command, m_output, m_outputWriteEnd, child);
+    const bool started = spawn_child_process(command, m_output, m_outputWriteEnd, error, child);
     // The child holds its own copy; ours would keep the output open forever.
     close_pipe(m_outputWriteEnd);
     if (!started) {
@@ -35,9 +35,20 @@ bool ChildProcess::launch(const std::u16string& command) {
 }
 
 int ChildProcess::readLine(char* buffer, int limit) {
+    // A byte at a time: nothing past the line is taken from the pipe.
     return assemble_line(buffer, limit, [this](char& byte) {
-        return read_child_output_byte(m_output, m_child, m_childHasEnded, byte);
+        return read_child_output(m_output, m_child, m_childHasEnded, &byte, 1) == 1;
     });
+}
+
+std::string ChildProcess::readAll() {
+    std::string output;
+    char buffer[16384];
+    while (const std::size_t got =
+               read_child_output(m_output, m_child, m_childHasEnded, buffer, sizeof buffer)) {
+        output.append(buffer, got);
+    }
+    return output;
 }
 
 std::uint32_t ChildProcess::wait() {

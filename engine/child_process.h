@@ -1,6 +1,6 @@
 // Engine: one child process whose standard output and error arrive, joined,
-// through one pipe. The protocol is written once here; each platform supplies
-// the primitives of child_process_platform.h.
+// through one pipe, or its standard output alone. The protocol is written once here; each platform
+// supplies the primitives of child_process_platform.h.
 #pragma once
 
 #include <cstdint>
@@ -29,11 +29,13 @@ public:
     // Starts command, one command line by our quoting rule, hidden, with the
     // pipe as its output. False when nothing could be started. A terminate
     // that came first ends the child at once.
-    bool launch(const std::u16string& command);
+    bool launch(const std::u16string& command, ErrorOutput error = ErrorOutput::WithOutput);
     // One line of the child's output, as read_output_line; 0 at its end.
     // Where the platform can watch for the child's end, the output ends then,
     // even if a process the child started still holds the pipe.
     int readLine(char* buffer, int limit);
+    // The rest of the child's output, as it comes, up to its end.
+    std::string readAll();
     // Waits until the child has ended, reaps it and returns its exit code.
     std::uint32_t wait();
 

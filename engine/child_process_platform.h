@@ -24,11 +24,17 @@ struct SpawnedChild {
 
 void prepare_platform_for_children();
 
-// Starts command with output's write end as its standard output and standard
-// error; read_end is the end this process reads, for the platform to ready
-// for reading together with the end watch.
+// Where a child's standard error goes.
+enum class ErrorOutput {
+    WithOutput,  // into the output pipe, joined with its standard output
+    Discarded,   // to the null device, so the output is its standard output alone
+};
+
+// Starts command with output's write end as its standard output (and
+// standard error, as error says); read_end is the end this process reads,
+// for the platform to ready for reading together with the end watch.
 bool spawn_child_process(const std::u16string& command, PipeHandle read_end, PipeHandle write_end,
-                         SpawnedChild& child);
+                         ErrorOutput error, SpawnedChild& child);
 
 // Ends a child that has not been reaped. True when it was still running, so
 // that its end is the kill's doing.
@@ -41,10 +47,10 @@ void wait_for_child(const SpawnedChild& child);
 // killed tells that kill_child ended it.
 std::uint32_t reap_child(SpawnedChild& child, bool killed);
 
-// Reads one byte of the child's output; false at its end. Once the child has
-// ended (child_ended is set then), the bytes already in the pipe are read
-// and the output ends.
-bool read_child_output_byte(PipeHandle output, const SpawnedChild& child, bool& child_ended,
-                            char& byte);
+// Reads up to size bytes of the child's output, at least one; 0 at its end.
+// Once the child has ended (child_ended is set then), the bytes already in
+// the pipe are read and the output ends.
+std::size_t read_child_output(PipeHandle output, const SpawnedChild& child, bool& child_ended,
+                              char* buffer, std::size_t size);
 
 }  // namespace tessarin

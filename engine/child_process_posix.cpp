@@ -71,8 +71,9 @@ void prepare_platform_for_children() {
 }
 
 bool spawn_child_process(const std::u16string& command, PipeHandle read_end, PipeHandle write_end,
-                         SpawnedChild& child) {
-    const pid_t pid = spawn_child(argument_vector(command), static_cast<int>(write_end));
+                         ErrorOutput error, SpawnedChild& child) {
+    const pid_t pid = spawn_child(argument_vector(command), static_cast<int>(write_end),
+                                  error == ErrorOutput::Discarded);
     if (pid == 0) {
         return false;
     }
@@ -124,11 +125,11 @@ std::uint32_t reap_child(SpawnedChild& child, bool killed) {
     return exit_code_of(end);
 }
 
-bool read_child_output_byte(PipeHandle output, const SpawnedChild& child, bool& child_ended,
-                            char& byte) {
+std::size_t read_child_output(PipeHandle output, const SpawnedChild& child, bool& child_ended,
+                              char* buffer, std::size_t size) {
     const int fd = static_cast<int>(output);
     for (;;) {
-        const ssize_t got = read(fd, &byte, 1);
+        const ssize_t got = read(fd, buffer, size);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -138,7 +139,7 @@ bool read_child_output_byte(PipeHandle output, const SpawnedChild& child, bool& 
             child_ended = !wait_for_output(fd, static_cast<int>(child.end_watch));
             continue;
         }
-        return got == 1;
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
 }
 

@@ -41,7 +41,7 @@ HANDLE children_job_object() {
 void prepare_platform_for_children() {}
 
 bool spawn_child_process(const std::u16string& command, PipeHandle /*read_end*/,
-                         PipeHandle write_end, SpawnedChild& child) {
+                         PipeHandle write_end, ErrorOutput error, SpawnedChild& child) {
     // CreateProcessW may write into the command line, so it gets a copy.
     std::vector<wchar_t> command_copy(command.begin(), command.end());
     command_copy.push_back(L'\0');
@@ -52,14 +52,31 @@ bool spawn_child_process(const std::u16string& command, PipeHandle /*read_end*/,
     startup.wShowWindow = SW_HIDE;
     startup.hStdOutput = handle_of(write_end);
     startup.hStdError = handle_of(write_end);
+    // The null device, inherited as the child's standard error alone.
+    HANDLE null_device = INVALID_HANDLE_VALUE;
+    if (error == ErrorOutput::Discarded) {
+        SECURITY_ATTRIBUTES attributes{};
+        attributes.nLength = sizeof attributes;
+        attributes.bInheritHandle = TRUE;
+        null_device = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &attributes, OPEN_EXISTING, 0, nullptr);
+        if (null_device == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        startup.hStdError = null_device;
+    }
     PROCESS_INFORMATION information{};
 
     // Suspended until it is in the job object, so that nothing it starts
     // can escape the job.
     const HANDLE job_object = children_job_object();
     const DWORD flags = job_object != nullptr ? CREATE_SUSPENDED : 0;
-    if (!CreateProcessW(nullptr, command_copy.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                        nullptr, &startup, &information)) {
+    const bool created = CreateProcessW(nullptr, command_copy.data(), nullptr, nullptr, TRUE, flags,
+                                        nullptr, nullptr, &startup, &information) != 0;
+    if (null_device != INVALID_HANDLE_VALUE) {
+        CloseHandle(null_device);
+    }
+    if (!created) {
         return false;
     }
     if (job_object != nullptr) {
@@ -91,9 +108,14 @@ std::uint32_t reap_child(SpawnedChild& child, bool /*killed*/) {
 
 // An anonymous pipe cannot be waited on together with the process, and
 // ffmpeg.exe starts no children that could hold the pipe open.
-bool read_child_output_byte(PipeHandle output, const SpawnedChild& /*child*/, bool& /*child_ended*/,
-                            char& byte) {
-    return read_output_byte(output, byte);
+std::size_t read_child_output(PipeHandle output, const SpawnedChild& /*child*/,
+                              bool& /*child_ended*/, char* buffer, std::size_t size) {
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(output), buffer, static_cast<DWORD>(size), &got,
+                  nullptr)) {
+        return 0;
+    }
+    return got;
 }
 
 }  // namespace tessarin

@@ -119,10 +119,6 @@ double read_number(const char* text) {
 }
 
 void apply_progress_line(TranscodeJob* job, char* line, double& percent, double& fps) {
-    if (starts_with(line, "Duration")) {
-        job->duration = parse_duration_line(line);
-        return;
-    }
     if (starts_with(line, "frame") || starts_with(line, "size=")) {
         const double time = parse_progress_time(line);
         if (job->duration > 0) {
@@ -130,12 +126,6 @@ void apply_progress_line(TranscodeJob* job, char* line, double& percent, double&
         }
         fps = parse_progress_fps(line);
     }
-}
-
-double parse_duration_line(char* line) {
-    Tokenizer pieces(line, ":,");
-    pieces.next();  // the word "Duration"
-    return hours_minutes_seconds(pieces);
 }
 
 double parse_progress_time(const char* line) {

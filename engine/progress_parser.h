@@ -12,12 +12,9 @@ void trim_char(char* text, char ch);
 // the process locale is; no prefix reads as 0.
 double read_number(const char* text);
 
-// Lets one trimmed output line update the job's duration and the running
-// percent and fps.
+// Lets one trimmed output line update the running percent and fps, the
+// percent counted against the job's duration, which its maker sets.
 void apply_progress_line(TranscodeJob* job, char* line, double& percent, double& fps);
-
-// "Duration: 00:01:30.50, start: ..." -> 90.5; splits the line in place.
-double parse_duration_line(char* line);
 
 // Position of "time=" up to "bitrate" in seconds; 0 when either is missing.
 double parse_progress_time(const char* line);

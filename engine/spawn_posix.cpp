@@ -52,8 +52,8 @@ int above_standard_fds(int fd) {
     _exit(127);
 }
 
-[[noreturn]] void exec_child(const char* path, char* const* argv, int output_fd, int report_fd,
-                             pid_t parent) {
+[[noreturn]] void exec_child(const char* path, char* const* argv, int output_fd,
+                             bool discard_errors, int report_fd, pid_t parent) {
     output_fd = above_standard_fds(output_fd);
     report_fd = above_standard_fds(report_fd);
     if (output_fd < 0 || report_fd < 0 || setpgid(0, 0) != 0 ||
@@ -69,8 +69,9 @@ int above_standard_fds(int fd) {
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
         sigaction(signal_number, &default_action, nullptr);
     }
-    const int null_fd = open("/dev/null", O_RDONLY);
-    if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(output_fd, 1) < 0 || dup2(output_fd, 2) < 0) {
+    const int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(output_fd, 1) < 0 ||
+        dup2(discard_errors ? null_fd : output_fd, 2) < 0) {
         write_errno_and_exit(report_fd);
     }
     if (null_fd > 2) {
@@ -102,7 +103,7 @@ private:
 
 }  // namespace
 
-pid_t spawn_child(const std::vector<std::string>& arguments, int output_fd) {
+pid_t spawn_child(const std::vector<std::string>& arguments, int output_fd, bool discard_errors) {
     if (arguments.empty()) {
         return 0;
     }
@@ -127,7 +128,7 @@ pid_t spawn_child(const std::vector<std::string>& arguments, int output_fd) {
         pid = fork();
         if (pid == 0) {
             close(report[0]);
-            exec_child(path.c_str(), argv.data(), output_fd, report[1], parent);
+            exec_child(path.c_str(), argv.data(), output_fd, discard_errors, report[1], parent);
         }
     }
     close(report[1]);

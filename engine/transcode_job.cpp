@@ -36,17 +36,20 @@ void* transcode_worker(void* argument) {
     double percent = 0;
     double fps = 0;
     bool output_write_failed = false;
-    if (!job->child.launch(*job->main_command)) {
+    if (!job->child.launch(*job->main_command, job->capture_output ? ErrorOutput::Discarded
+                                                                   : ErrorOutput::WithOutput)) {
         fail_transcoder_launch();
+    }
+    if (job->capture_output) {
+        job->captured_output = job->child.readAll();
+        job->exit_code = job->child.wait();
+        return nullptr;
     }
     char line[kLineBufferSize];
     while (job->child.readLine(line, kLineBufferSize) != 0) {
         trim_char(line, ' ');
         if (reports_output_failure(line)) {
             output_write_failed = true;
-        }
-        if (job->line_hook != nullptr) {
-            job->line_hook(job->line_hook_context, line);
         }
         apply_progress_line(job, line, percent, fps);
         *job->percent = percent;

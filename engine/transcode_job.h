@@ -17,10 +17,6 @@ struct TranscodeJob;
 // Runs on the worker thread after every output line; the result is ignored.
 using JobCallback = int (*)(TranscodeJob* job);
 
-// Sees every trimmed output line on the worker thread, before the callback:
-// how a caller reads what the transcoder says beyond the progress.
-using LineHook = void (*)(void* context, const char* line);
-
 // One run of the transcoder over one command line.
 struct TranscodeJob {
     std::optional<std::u16string> main_command;
@@ -34,8 +30,11 @@ struct TranscodeJob {
     void* callback_context = nullptr;
     std::uint32_t exit_code = 0;
     bool worker_started = false;
-    LineHook line_hook = nullptr;
-    void* line_hook_context = nullptr;
+    // Set before the start: the transcoder's standard output is read whole
+    // into captured_output and its standard error discarded, so no warning
+    // can break what it writes; no lines, no callback.
+    bool capture_output = false;
+    std::string captured_output;
 };
 
 TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command, JobCallback callback,

@@ -14,4 +14,8 @@ std::u16string executable_path();
 std::u16string_view transcoder_relative_path();
 std::u16string_view transcoder_file_name();
 
+// The prober, FFprobe, beside the transcoder.
+std::u16string_view prober_relative_path();
+std::u16string_view prober_file_name();
+
 }  // namespace tessarin

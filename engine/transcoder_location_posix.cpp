@@ -30,4 +30,12 @@ std::u16string_view transcoder_file_name() {
     return u"ffmpeg";
 }
 
+std::u16string_view prober_relative_path() {
+    return u"/bin/ffprobe";
+}
+
+std::u16string_view prober_file_name() {
+    return u"ffprobe";
+}
+
 }  // namespace tessarin

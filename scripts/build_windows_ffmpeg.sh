@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Windows transcoder, bin\ffmpeg.exe, from Debian 12's own source
-# packages of FFmpeg, libogg and libvorbis (with Debian's patches), LGPL only,
-# with the mingw-w64 -posix compilers and Debian's static zlib for Windows.
+# Builds the Windows transcoder, bin\ffmpeg.exe, and its reader,
+# bin\ffprobe.exe, from Debian 12's own source packages of FFmpeg, libogg and
+# libvorbis (with Debian's patches), LGPL only, with the mingw-w64 -posix
+# compilers and Debian's static zlib for Windows.
 #   build_windows_ffmpeg.sh OUT_DIR
-# OUT_DIR gets ffmpeg.exe, the licence texts, ffmpeg-README.txt and source/
-# (the Debian source files used and this script).
+# OUT_DIR gets ffmpeg.exe, ffprobe.exe, the licence texts, ffmpeg-README.txt
+# and source/ (the Debian source files used and this script).
 #
 # The result is cached outside the clone, in
 # ${TESSARIN_FFMPEG_CACHE:-$HOME/.cache/tessarin/windows-ffmpeg}/<key>, where
@@ -125,7 +126,7 @@ fi
 
 key=$( (echo "$dsc_lines" | awk '{ print $2, $4 }'; echo "$build_id") | sha256sum | cut -c1-16)
 entry=$cache/$key
-if [ -f "$entry/ffmpeg.exe" ]; then
+if [ -f "$entry/ffmpeg.exe" ] && [ -f "$entry/ffprobe.exe" ]; then
     say "cached: $entry"
     copy_out "$entry"
     exit 0
@@ -173,12 +174,13 @@ configure_options=(
     --extra-version="$debian_revision"
     --extra-cflags=-I../deps/include --extra-ldflags="-L../deps/lib -static -static-libgcc"
     --disable-autodetect --enable-w32threads --enable-zlib --enable-libvorbis
-    --disable-network --disable-doc --disable-ffplay --disable-ffprobe
+    --disable-network --disable-doc --disable-ffplay
     --disable-debug --enable-static --disable-shared
     --disable-avdevice --disable-devices --disable-swscale
     --disable-protocols --enable-protocol=file,pipe
     --disable-encoders --enable-encoder=aac,flac,mp2,libvorbis
-    --disable-filters --enable-filter=aresample,aformat,anull,atrim
+    --disable-filters
+    --enable-filter=aresample,aformat,anull,atrim,pan,volume,dynaudnorm,loudnorm,alimiter
     --disable-muxers
     --enable-muxer=matroska,webm,avi,flv,f4v,mov,mp4,ipod,tgp,tg2,psp,ismv,mpeg1system,mpeg1vcd,mpeg2vob,mpeg2dvd,mpeg2svcd,mpegts,asf,asf_stream,ogg,ogv,nut,rm,mxf,dv,wtv
 )
@@ -187,12 +189,14 @@ say "configuring FFmpeg $ffmpeg_version"
 export GIT_CEILING_DIRECTORIES=$build
 (cd "$build/ffmpeg" && PKG_CONFIG_LIBDIR="$deps/lib/pkgconfig" run ./configure "${configure_options[@]}")
 say "building FFmpeg (the long part)"
-(cd "$build/ffmpeg" && run make -j"$jobs" ffmpeg.exe)
-cp "$build/ffmpeg/ffmpeg.exe" "$entry.new/ffmpeg.exe"
-run "$host-strip" "$entry.new/ffmpeg.exe"
-if strings -a "$entry.new/ffmpeg.exe" | grep -F -e "$build" -e "$cache" -e "$HOME/" >>"$log"; then
-    die "ffmpeg.exe names a folder of this machine"
-fi
+(cd "$build/ffmpeg" && run make -j"$jobs" ffmpeg.exe ffprobe.exe)
+for program in ffmpeg.exe ffprobe.exe; do
+    cp "$build/ffmpeg/$program" "$entry.new/$program"
+    run "$host-strip" "$entry.new/$program"
+    if strings -a "$entry.new/$program" | grep -F -e "$build" -e "$cache" -e "$HOME/" >>"$log"; then
+        die "$program names a folder of this machine"
+    fi
+done
 
 cp "$build/ffmpeg/COPYING.LGPLv2.1" "$entry.new/ffmpeg-COPYING.LGPLv2.1.txt"
 cp "$build/libogg/COPYING" "$entry.new/libogg-COPYING.txt"
@@ -207,11 +211,12 @@ ffmpeg_line=$(grep -m1 -o 'FFMPEG_VERSION "[^"]*"' "$build/ffmpeg/libavutil/ffve
 configuration=$(sed -n 's/^#define FFMPEG_CONFIGURATION "\(.*\)"$/\1/p' "$build/ffmpeg/config.h")
 cat >"$entry.new/ffmpeg-README.txt" <<README
 bin\\ffmpeg.exe is FFmpeg $ffmpeg_line for 64-bit Windows, the transcoder
-Tessarin runs. It is free software under the GNU Lesser General Public
-License 2.1 or later (ffmpeg-COPYING.LGPLv2.1.txt); no GPL or non-free part
-is enabled.
+Tessarin runs, and bin\\ffprobe.exe the same FFmpeg's reader, which tells
+Tessarin what a file holds. They are free software under the GNU Lesser
+General Public License 2.1 or later (ffmpeg-COPYING.LGPLv2.1.txt); no GPL or
+non-free part is enabled.
 
-It was built, with its libraries linked in statically, from Debian 12's
+They were built, with their libraries linked in statically, from Debian 12's
 source packages, Debian's patches applied:
   ffmpeg    $(version_of ffmpeg)
   libogg    $(version_of libogg)    (libogg-COPYING.txt)
@@ -228,7 +233,7 @@ FFmpeg's configuration:
 
 The source: Tessarin-<version>-win64-ffmpeg-source.tar.xz, published beside
 the Tessarin installer, holds these source packages (.dsc, original and
-Debian tarballs) and the script that built this program
+Debian tarballs) and the script that built these programs
 (build_windows_ffmpeg.sh). Debian keeps them too: on Debian,
   apt-get source ffmpeg=$(version_of ffmpeg) libogg=$(version_of libogg) libvorbis=$(version_of libvorbis)
 or from Debian's snapshot archive.

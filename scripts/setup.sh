@@ -12,6 +12,8 @@ packages=(
     dbus
     desktop-file-utils appstream
     locales dpkg-dev file lintian
+    # FFprobe's JSON, read by the conversion core (header-only, for Windows too).
+    nlohmann-json3-dev
     # The desktop's own file chooser, as the package recommends it.
     qt6-gtk-platformtheme
     # The Windows build and its tests under Wine; ffmpeg.exe is built from

@@ -8,6 +8,7 @@
 
 #include "audio_text.h"
 #include "codec_table.h"
+#include "container_fields.h"
 #include "container_table.h"
 #include "file_ops.h"
 #include "folder_scan.h"
@@ -166,12 +167,11 @@ void BatchList::readingEnded(std::uint64_t reading) {
 
 void BatchList::rowRead(int index, const MediaInfo& info) {
     BatchRow& row = m_rows[static_cast<std::size_t>(index)];
+    row.media = info;
     if (!info.opened) {
         row.action = RowAction::CannotRead;
-        row.audio.clear();
     } else {
         row.action = needs_conversion(info) ? RowAction::Convert : RowAction::Skip;
-        row.audio = audio_text(info);
     }
     row.checked = row.action == RowAction::Convert;
     refreshRow(index);
@@ -182,8 +182,31 @@ std::u16string BatchList::codecFor(const BatchRow& row) const {
     return std::u16string(list_codec_for(m_codecChoice, row.input));
 }
 
+std::optional<std::u16string> BatchList::originalRefusal(const BatchRow& row) const {
+    if (!m_keepOriginal) {
+        return std::nullopt;
+    }
+    for (const StreamInfo& stream : row.media.streams) {
+        if (player_cannot_play(stream) && !container_keeps_original(row.output, stream.codec)) {
+            const std::u16string extension = extension_of_path(row.output);
+            const std::u16string original = stream_text(stream);
+            return u"." + extension + u" cannot keep the " + original + u" original";
+        }
+    }
+    return std::nullopt;
+}
+
+FilePlan BatchList::planFor(const BatchRow& row) const {
+    return list_plan(row.media, codecFor(row), m_keepOriginal && !originalRefusal(row));
+}
+
 void BatchList::refreshRow(int index) {
     BatchRow& row = m_rows[static_cast<std::size_t>(index)];
+    if (row.action == RowAction::Convert || row.action == RowAction::Skip) {
+        row.audio = plan_text(row.media, planFor(row));
+    } else {
+        row.audio.clear();
+    }
     if (!m_running && row.outcome == RowOutcome::None) {
         if (row.action == RowAction::Reading) {
             row.status.clear();
@@ -191,6 +214,8 @@ void BatchList::refreshRow(int index) {
             row.status = u"skipped";
         } else if (const auto refusal = container_refusal(codecFor(row), row.output)) {
             row.status = *refusal;
+        } else if (const auto original = originalRefusal(row)) {
+            row.status = u"waiting (" + codecFor(row) + u"; " + *original + u")";
         } else {
             row.status = u"waiting (" + codecFor(row) + u")";
         }
@@ -203,7 +228,7 @@ void BatchList::refreshNote() {
         m_codecChoice == kByFileType
             ? std::u16string(
                   u"The main window's choice for each file type: VORBIS for .mkv and "
-                  u".avi, MP2 for .vob, AAC for the others.")
+                  u".avi, MP2 for .vob, .mpg and .mpeg, AAC for the others.")
             : std::u16string(codec_note(codecFor(BatchRow{})));
     int refused = 0;
     for (const BatchRow& row : m_rows) {
@@ -216,6 +241,17 @@ void BatchList::refreshNote() {
                 u" container cannot hold it; see the status.";
     }
     m_view.setNote(note);
+}
+
+void BatchList::OnKeepOriginalChanged(bool keep) {
+    if (m_running || keep == m_keepOriginal) {
+        return;
+    }
+    m_keepOriginal = keep;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        refreshRow(static_cast<int>(i));
+    }
+    refreshNote();
 }
 
 void BatchList::OnCodecChosen(int index) {
@@ -270,7 +306,8 @@ void BatchList::OnConvert() {
         if (path_entry_exists(row.output)) {
             existing.push_back(plan.size());
         }
-        plan.push_back({static_cast<int>(i), row.input, row.output, codec, false});
+        plan.push_back(
+            {static_cast<int>(i), row.input, row.media, row.output, planFor(row), false});
     }
     if (!existing.empty()) {
         const std::u16string question = number(static_cast<int>(existing.size())) +

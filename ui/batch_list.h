@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ struct BatchRow {
     std::u16string name;
     std::u16string folder;
     std::u16string audio;  // "AC3 5.1 eng"; empty until read
+    MediaInfo media;       // what the prober read; not opened until read
     RowAction action = RowAction::Reading;
     bool checked = false;  // converted when the list is
     std::u16string output;
@@ -78,6 +80,9 @@ public:
     // fills the list and starts reading it.
     void OnInitDialog(std::vector<std::u16string> paths, bool subfolders = false);
     void OnSubfoldersChanged(bool subfolders);
+    // Each converted track followed by its original, where the container can
+    // hold it.
+    void OnKeepOriginalChanged(bool keep);
     void OnCodecChosen(int index);
     void OnRowChecked(int index, bool checked);
     void OnConvert();
@@ -118,6 +123,10 @@ private:
     void startReading();
     void rowRead(int index, const MediaInfo& info);
     std::u16string codecFor(const BatchRow& row) const;
+    // Why the row's container cannot keep its originals; nothing when it can
+    // or when they are not asked for.
+    std::optional<std::u16string> originalRefusal(const BatchRow& row) const;
+    FilePlan planFor(const BatchRow& row) const;
     void refreshRow(int index);
     void refreshNote();
     void showRow(int index) { m_view.showRow(index, m_rows[static_cast<std::size_t>(index)]); }
@@ -141,6 +150,7 @@ private:
     bool m_subfolders = false;
     std::vector<BatchRow> m_rows;
     int m_codecChoice = kByFileType;
+    bool m_keepOriginal = false;
     std::uint64_t m_generation = 0;  // of the rows; a new fill drops the old scan's
     std::uint64_t m_reading = 0;     // the runner's reading of these rows
     bool m_readingFiles = false;

@@ -147,7 +147,7 @@ void CTessarinDlg::OnTranscode() {
     // The run keeps the paths of this press; the fields may change while it goes on.
     m_runOutput = output;
     m_runCodec = m_codecCombo->text();
-    m_runCommand = build_command_line(m_inputEdit->text(), output, m_runCodec);
+    m_runInput = m_inputEdit->text();
     StartJob();
 }
 
@@ -212,18 +212,31 @@ void CTessarinDlg::RunJob() {
         std::lock_guard lock(m_jobMutex);
         m_failureMessage = kJobFailureMessage;
     }
-    if (!m_runCommand) {
+    // What the input holds: its length for the progress, and what the
+    // output is checked against.
+    const ProbeRun input = probe_file(get_prober_path(), m_runInput, this);
+    if (input.run.stopped) {
+        m_exitCode = kStoppedExitCode;
+        m_busy = false;
+        PostWindowMessage(WM_JOB_ENDED);
+        PostWindowMessage(WM_JOB_FINISHED);
+        return;
+    }
+    // Every audio stream in the chosen codec, every other stream as it is.
+    const FilePlan plan = window_plan(input.info, m_runCodec);
+    const auto command = build_command_line(m_runInput, m_runOutput, input.info, plan);
+    if (!input.info.opened || !command) {
         ReportJobFailure();
         return;
     }
-    const JobRun run = run_transcoder(*m_runCommand, SendJobProgress, this, this);
+    const JobRun run = run_transcoder(*command, SendJobProgress, this, input.info.duration, this);
     if (!run.created) {
         ReportJobFailure();
         return;
     }
     std::uint32_t exit_code = run.exit_code;
     if (exit_code == 0) {
-        exit_code = CheckOutput(run.input, m_runOutput, m_runCodec);
+        exit_code = CheckOutput(input.info, plan, m_runOutput);
     }
     m_exitCode = exit_code;
     m_busy = false;
@@ -246,20 +259,20 @@ void CTessarinDlg::jobEnded(TranscodeJob*) {
     m_job = nullptr;
 }
 
-std::uint32_t CTessarinDlg::CheckOutput(const MediaInfo& input, const std::u16string& output,
-                                        const std::u16string& codec) {
-    const OutputCheck check = check_output(get_transcoder_path(), input, output, codec, this);
+std::uint32_t CTessarinDlg::CheckOutput(const MediaInfo& input, const FilePlan& plan,
+                                        const std::u16string& output) {
+    const OutputCheck check = check_output(get_prober_path(), input, plan, output, this);
     if (!check.ran) {
         return kJobFailedExitCode;
     }
     if (check.stopped) {
         return kStoppedExitCode;
     }
-    if (check.verdict == OutputVerdict::Complete) {
+    if (check.judgement.verdict == OutputVerdict::Complete) {
         return 0;
     }
     std::lock_guard lock(m_jobMutex);
-    m_failureMessage = output_check_message(check.verdict, codec);
+    m_failureMessage = output_check_message(check.judgement, plan.codec);
     return kJobFailedExitCode;
 }
 
@@ -269,6 +282,7 @@ void CTessarinDlg::ReportJobFailure() {
         m_failureMessage = kJobFailureMessage;
     }
     m_exitCode = kJobFailedExitCode;
+    m_busy = false;
     PostWindowMessage(WM_JOB_ENDED);
     PostWindowMessage(WM_JOB_FINISHED);
 }

@@ -84,8 +84,8 @@ private:
     void PostWindowMessage(unsigned message);
     // After FFmpeg's exit 0: asks it about the output; 0 when the output
     // holds what the run was to write.
-    std::uint32_t CheckOutput(const MediaInfo& input, const std::u16string& output,
-                              const std::u16string& codec);
+    std::uint32_t CheckOutput(const MediaInfo& input, const FilePlan& plan,
+                              const std::u16string& output);
     void ReportJobFailure();
     void JobThreadEnded();
 
@@ -110,7 +110,7 @@ private:
     // Set by that press and read by its job thread, which the press starts.
     std::u16string m_runOutput;
     std::u16string m_runCodec;
-    std::optional<std::u16string> m_runCommand;
+    std::u16string m_runInput;
     // While the exit question waits for an answer; window thread only.
     bool m_exitQuestionOpen = false;
 

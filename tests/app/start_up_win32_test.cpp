@@ -1,4 +1,4 @@
-// Start-up looks for bin\ffmpeg.exe beside the executable.
+// Start-up looks for bin\ffmpeg.exe and bin\ffprobe.exe beside the executable.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -39,6 +39,7 @@ TEST(StartUp, FindsTheTranscoderBesideTheRunningExecutable) {
     EXPECT_EQ(platform.windows, 1);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(get_transcoder_path(), testing::program_folder() + u"\\bin\\ffmpeg.exe");
+    EXPECT_EQ(get_prober_path(), testing::program_folder() + u"\\bin\\ffprobe.exe");
 }
 
 TEST(StartUp, WithoutTheTranscoderShowsOnlyTheFatalMessageAndExitsWithOne) {
@@ -55,9 +56,21 @@ TEST(StartUp, WithoutTheTranscoderShowsOnlyTheFatalMessageAndExitsWithOne) {
               std::vector<std::u16string>{
                   u"Fatal error. \nCannot find ffmpeg.exe. Please re-install Tessarin."});
 
-    // Any entry passes, even a folder of that name.
+    // Any entry passes, even a folder of that name; then the prober is missing.
     ASSERT_TRUE(CreateDirectoryW(testing::wide(folder + u"\\bin").c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW(testing::wide(folder + u"\\bin\\ffmpeg.exe").c_str(), nullptr));
+    platform.messages.clear();
+    try {
+        CTessarinApp().InitInstance(platform);
+        ADD_FAILURE() << "returned without a prober";
+    } catch (const ExitRequested& exit) {
+        EXPECT_EQ(exit.status, 1);
+    }
+    EXPECT_EQ(platform.messages,
+              std::vector<std::u16string>{
+                  u"Fatal error. \nCannot find ffprobe.exe. Please re-install Tessarin."});
+    ASSERT_TRUE(
+        CreateDirectoryW(testing::wide(folder + u"\\bin\\ffprobe.exe").c_str(), nullptr));
     EXPECT_FALSE(CTessarinApp().InitInstance(platform));
     EXPECT_EQ(platform.windows, 1);
     EXPECT_EQ(get_transcoder_path(), folder + u"\\bin\\ffmpeg.exe");

@@ -27,10 +27,11 @@ make_clip() {  # make_clip PATH VIDEO AUDIO
 
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-for extension in mkv avi mp4 mov m4v flv vob ts; do
+for extension in mkv avi mp4 mov m4v flv vob ts mts m2ts mpg mpeg; do
     input="$work/clip & co.$extension"
     video=libx264 source_audio=ac3
-    if [ "$extension" = vob ]; then video=mpeg2video; fi
+    # MPEG-PS holds MPEG-2 video (H.264 in it reads back as audio).
+    case $extension in vob | mpg | mpeg) video=mpeg2video ;; esac
     if [ "$extension" = flv ]; then source_audio=aac; fi
     make_clip "$input" "$video" "$source_audio"
     for pair in FLAC:flac AAC:aac VORBIS:vorbis MP2:mp2; do

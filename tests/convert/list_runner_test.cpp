@@ -83,16 +83,23 @@ TEST(ListRunner, ReadsThenConvertsAndChecksEachFile) {
     observer.waitFor(observer.readingsEnded, 1);
     ASSERT_EQ(observer.read.size(), 3u);
     EXPECT_TRUE(observer.read[0].opened);
-    ASSERT_EQ(observer.read[0].audio.size(), 1u);
-    EXPECT_EQ(observer.read[0].audio[0].codec, "ac3");
+    const auto audio = [&](int index) {
+        return streams_of_type(observer.read[index], StreamType::Audio);
+    };
+    ASSERT_EQ(audio(0).size(), 1u);
+    EXPECT_EQ(audio(0)[0].codec, "ac3");
     EXPECT_FALSE(observer.read[1].opened);
-    EXPECT_EQ(observer.read[2].audio.at(0).codec, "aac");
+    EXPECT_EQ(audio(2).at(0).codec, "aac");
 
     // A converted file, one FFmpeg cannot read, one whose output's folder is missing.
     const std::string good = folder + "/[Mirelo]ac3.mkv";
-    runner.convert({{0, ac3, utf16_from_utf8(good), u"VORBIS", false},
-                    {1, noise, utf16_from_utf8(folder + "/[Mirelo]noise.mkv"), u"VORBIS", false},
-                    {2, ac3, utf16_from_utf8(folder + "/none/[Mirelo]ac3.mkv"), u"AAC", false}});
+    const MediaInfo& media = observer.read[0];
+    runner.convert(
+        {{0, ac3, media, utf16_from_utf8(good), list_plan(media, u"VORBIS", false), false},
+         {1, noise, media, utf16_from_utf8(folder + "/[Mirelo]noise.mkv"),
+          list_plan(media, u"VORBIS", false), false},
+         {2, ac3, media, utf16_from_utf8(folder + "/none/[Mirelo]ac3.mkv"),
+          list_plan(media, u"AAC", false), false}});
     observer.waitFor(observer.listsEnded, 1);
     runner.wait();
 

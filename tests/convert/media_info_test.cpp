@@ -1,152 +1,221 @@
-// Reading FFmpeg's description of a file, and judging an output by it, from
-// lines FFmpeg 5.1 printed.
+// Reading FFprobe's JSON, recorded from FFmpeg 5.1 on files built like real
+// movies, and judging an output by it.
+#include "media_info.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "media_info.h"
+#include "file_plan.h"
 #include "output_check.h"
 
 namespace tessarin {
 namespace {
 
-MediaInfo read_all(const std::vector<const char*>& lines) {
+MediaInfo read_sample(const std::string& name) {
+    std::ifstream file(std::string(TESSARIN_PROBE_SAMPLES) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return parse_probe_output(text.str());
+}
+
+TEST(MediaInfo, ReadsEveryStreamOfAMovie) {
+    // Video, three audio tracks with languages, titles and flags, SRT and
+    // ASS, cover art, a font and three chapters.
+    const MediaInfo movie = read_sample("rich.mkv.json");
+    ASSERT_TRUE(movie.opened);
+    EXPECT_EQ(movie.format, "matroska,webm");
+    EXPECT_DOUBLE_EQ(movie.duration, 2.021);
+    EXPECT_EQ(movie.chapters, 3);
+    struct Expected {
+        StreamType type;
+        const char* codec;
+        const char* language;
+        const char* title;
+        std::vector<std::string> flags;
+    };
+    const Expected expected[] = {
+        {StreamType::Video, "h264", "jpn", "Main video", {"default"}},
+        {StreamType::Audio, "aac", "eng", "English stereo", {"default"}},
+        {StreamType::Audio, "aac", "fre", "Commentaire", {"comment"}},
+        {StreamType::Audio, "aac", "spa", "Audio description", {"visual_impaired"}},
+        {StreamType::Subtitle, "subrip", "eng", "Forced signs", {"forced"}},
+        {StreamType::Subtitle, "ass", "ger", "SDH deutsch", {"hearing_impaired"}},
+        {StreamType::Video, "png", "", "", {}},
+        {StreamType::Attachment, "ttf", "", "", {}},
+    };
+    ASSERT_EQ(movie.streams.size(), std::size(expected));
+    for (std::size_t i = 0; i < movie.streams.size(); ++i) {
+        const StreamInfo& stream = movie.streams[i];
+        EXPECT_EQ(stream.index, static_cast<int>(i));
+        EXPECT_EQ(stream.type, expected[i].type) << i;
+        EXPECT_EQ(stream.codec, expected[i].codec) << i;
+        EXPECT_EQ(stream.language, expected[i].language) << i;
+        EXPECT_EQ(stream.title, expected[i].title) << i;
+        EXPECT_EQ(stream.dispositions, expected[i].flags) << i;
+    }
+    EXPECT_EQ(movie.streams[1].channels, 1);
+    EXPECT_EQ(movie.streams[1].sample_rate, 48000);
+    EXPECT_EQ(movie.streams[7].file_name, "font.ttf");
+    EXPECT_EQ(streams_of_type(movie, StreamType::Audio).size(), 3u);
+}
+
+TEST(MediaInfo, TellsAChapterTrackFromATimecodeTrack) {
+    const MediaInfo mov = read_sample("chapters-timecode.mov.json");
+    ASSERT_EQ(mov.streams.size(), 5u);
+    EXPECT_EQ(mov.streams[2].type, StreamType::Subtitle);
+    EXPECT_EQ(mov.streams[2].codec, "mov_text");
+    EXPECT_EQ(mov.streams[3].type, StreamType::Data);
+    EXPECT_EQ(mov.streams[3].tag, "text");
+    EXPECT_EQ(mov.streams[3].handler, "SubtitleHandler");
+    EXPECT_EQ(mov.streams[4].type, StreamType::Data);
+    EXPECT_EQ(mov.streams[4].tag, "tmcd");
+    EXPECT_EQ(mov.chapters, 3);
+}
+
+// A metadata key of the file's own spells a FLAC stream in FFmpeg's
+// human-readable description; the JSON keeps it a key.
+TEST(MediaInfo, AKeyThatSpellsAStreamIsNoStream) {
+    const MediaInfo mov = read_sample("spoofing-key.mov.json");
+    ASSERT_TRUE(mov.opened);
+    ASSERT_EQ(mov.streams.size(), 2u);
+    const std::vector<StreamInfo> audio = streams_of_type(mov, StreamType::Audio);
+    ASSERT_EQ(audio.size(), 1u);
+    EXPECT_EQ(audio[0].codec, "aac");
+}
+
+TEST(MediaInfo, OutputThatIsNoProbeIsAFileNotRead) {
+    const char* cases[] = {
+        "",
+        "{\n\n}\n",  // what FFprobe writes for a file it cannot open
+        R"({"streams": [], "format": {"duration": "1.0")",  // cut short
+        "[1, 2]",
+        R"({"format": "x"})",
+    };
+    for (const char* json : cases) {
+        EXPECT_FALSE(parse_probe_output(json).opened) << json;
+    }
+    // Numbers are read without the process locale, and a missing one is 0.
+    const MediaInfo info = parse_probe_output(
+        R"({"format": {}, "streams": [{"index": 4, "codec_type": "audio", "channels": 6,)"
+        R"( "sample_rate": "44100", "tags": {"LANGUAGE": "ger"}}]})");
+    ASSERT_TRUE(info.opened);
+    EXPECT_EQ(info.duration, 0);
+    ASSERT_EQ(info.streams.size(), 1u);
+    EXPECT_EQ(info.streams[0].index, 4);
+    EXPECT_EQ(info.streams[0].sample_rate, 44100);
+    EXPECT_EQ(info.streams[0].language, "ger");
+}
+
+// An audio file in the judge's terms: its length and its audio streams.
+MediaInfo audio_file(double duration, const std::vector<std::pair<const char*, int>>& audio,
+                     bool opened = true) {
     MediaInfo info;
-    for (const char* line : lines) {
-        read_media_line(info, line);
+    info.opened = opened;
+    info.duration = duration;
+    for (const auto& [codec, channels] : audio) {
+        StreamInfo stream;
+        stream.index = static_cast<int>(info.streams.size());
+        stream.type = StreamType::Audio;
+        stream.codec = codec;
+        stream.channels = channels;
+        info.streams.push_back(stream);
     }
     return info;
 }
 
-TEST(MediaInfo, ReadsTheFirstInputsDurationAndAudioStreams) {
-    // A whole run: the input's block, then the output's, which must not count.
-    const MediaInfo run = read_all({
-        "ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2025 the FFmpeg developers\n",
-        "Input #0, matroska,webm, from '/tmp/c.mkv':\n",
-        "  Duration: 00:01:02.02, start: 0.000000, bitrate: 472 kb/s\n",
-        "  Stream #0:0: Video: h264 (Constrained Baseline), yuv420p(progressive), 64x48 [SAR "
-        "1:1 DAR 4:3], 10 fps, 10 tbr, 1k tbn\n",
-        "  Stream #0:1(eng): Audio: ac3, 44100 Hz, 5.1(side), fltp, 448 kb/s (default)\n",
-        "  Stream #0:2: Audio: dts (DTS), 48000 Hz, 5.1(side), fltp, 1536 kb/s\n",
-        "  Stream #0:3: Subtitle: subrip\n",
-        "Stream mapping:\n",
-        "  Stream #0:1 -> #0:1 (ac3 (native) -> vorbis (libvorbis))\n",
-        "Output #0, matroska, to '/tmp/o.mkv':\n",
-        "  Stream #0:1(eng): Audio: vorbis (oV[0][0] / 0x566F), 44100 Hz, stereo, fltp\n",
-    });
-    EXPECT_TRUE(run.opened);
-    EXPECT_DOUBLE_EQ(run.duration, 62.02);
-    ASSERT_EQ(run.audio.size(), 2u);
-    EXPECT_EQ(run.audio[0].codec, "ac3");
-    EXPECT_EQ(run.audio[0].channels, 6);
-    EXPECT_EQ(run.audio[1].codec, "dts");
-
-    // FLAC into MPEG-TS: the audio became a data stream.
-    const MediaInfo ts = read_all({
-        "Input #0, mpegts, from '/tmp/c.ts':\n",
-        "  Duration: 00:00:02.01, start: 1.400000, bitrate: 561 kb/s\n",
-        "  Stream #0:0[0x100]: Video: h264 (Constrained Baseline) ([27][0][0][0] / 0x001B), "
-        "yuv420p(progressive), 64x48 [SAR 1:1 DAR 4:3], 10 fps, 10 tbr, 90k tbn\n",
-        "  Stream #0:1[0x101](eng): Data: bin_data ([6][0][0][0] / 0x0006)\n",
-    });
-    EXPECT_TRUE(ts.opened);
-    EXPECT_DOUBLE_EQ(ts.duration, 2.01);
-    EXPECT_TRUE(ts.audio.empty());
-
-    const MediaInfo aac = read_all({
-        "Input #0, mpegts, from 'x.ts':\n",
-        "  Duration: N/A, start: 1.400000, bitrate: N/A\n",
-        "  Stream #0:1[0x101]: Audio: aac (LC) ([15][0][0][0] / 0x000F), 48000 Hz, stereo, fltp, "
-        "130 kb/s\n",
-    });
-    EXPECT_EQ(aac.duration, 0);
-    ASSERT_EQ(aac.audio.size(), 1u);
-    EXPECT_EQ(aac.audio[0].codec, "aac");
-    EXPECT_EQ(aac.audio[0].channels, 2);
-
-    // What FFmpeg says of a file it cannot open.
-    const MediaInfo unreadable = read_all({
-        "/tmp/noise.mkv: Invalid data found when processing input\n",
-    });
-    EXPECT_FALSE(unreadable.opened);
-}
-
-TEST(MediaInfo, CountsTheChannelsOfEveryLayout) {
-    const std::pair<const char*, int> cases[] = {
-        {"mono", 1}, {"stereo", 2},     {"5.1(side)", 6},  {"5.1", 6},
-        {"7.1", 8},  {"2 channels", 2}, {"0 channels", 0}, {"11 channels", 11},
-        {"quad", 4}, {"", 0},           {"stereo(x)", 0},  {"x channels", 0},
-    };
-    for (const auto& [layout, channels] : cases) {
-        EXPECT_EQ(channels_of_layout(layout), channels) << layout;
-    }
-}
-
-TEST(MediaInfo, ReadsEachAudioStreamsCodecChannelsAndLanguage) {
-    struct Case {
-        const char* line;
-        const char* codec;
-        int channels;
-        const char* language;
-    };
-    const Case cases[] = {
-        {"Stream #0:1(eng): Audio: ac3, 48000 Hz, 5.1(side), fltp, 448 kb/s (default)", "ac3", 6,
-         "eng"},
-        {"Stream #0:1: Audio: eac3, 48000 Hz, stereo, fltp, 192 kb/s", "eac3", 2, ""},
-        {"Stream #0:2(ger): Audio: dts (DTS), 48000 Hz, 5.1(side), fltp, 1536 kb/s", "dts", 6,
-         "ger"},
-        {"Stream #0:1[0x101](fre): Audio: ac3 ([129][0][0][0] / 0x0081), 48000 Hz, 5.1(side), "
-         "fltp, 448 kb/s",
-         "ac3", 6, "fre"},
-        {"Stream #0:1[0x1c0]: Audio: mp2, 48000 Hz, stereo, s16p, 128 kb/s", "mp2", 2, ""},
-        {"Stream #0:3(jpn): Audio: truehd, 48000 Hz, 7.1, s32 (24 bit)", "truehd", 8, "jpn"},
-        {"Stream #0:1(und): Audio: aac (LC) (mp4a / 0x6134706D), 48000 Hz, stereo, fltp, "
-         "129 kb/s (default)",
-         "aac", 2, "und"},
-    };
-    for (const Case& c : cases) {
-        MediaInfo info;
-        read_media_line(info, "Input #0, matroska,webm, from 'x.mkv':");
-        read_media_line(info, c.line);
-        ASSERT_EQ(info.audio.size(), 1u) << c.line;
-        EXPECT_EQ(info.audio[0].codec, c.codec) << c.line;
-        EXPECT_EQ(info.audio[0].channels, c.channels) << c.line;
-        EXPECT_EQ(info.audio[0].language, c.language) << c.line;
-    }
+OutputVerdict verdict(const MediaInfo& input, const MediaInfo& output, const char16_t* codec) {
+    return judge_output(input, window_plan(input, codec), output, u"out.mkv").verdict;
 }
 
 TEST(OutputCheck, JudgesTheOutputAgainstTheInput) {
-    const MediaInfo input{true, 600, {{"ac3", 6}, {"ac3", 2}}};
+    const MediaInfo input = audio_file(600, {{"ac3", 6}, {"ac3", 2}});
     struct Case {
         const char* name;
         MediaInfo output;
         OutputVerdict verdict;
     };
     const Case cases[] = {
-        {"both streams in vorbis stereo",
-         {true, 600, {{"vorbis", 2}, {"vorbis", 2}}},
+        {"both streams in vorbis stereo", audio_file(600, {{"vorbis", 2}, {"vorbis", 2}}),
          OutputVerdict::Complete},
-        {"within 0.5 % of 10 minutes",
-         {true, 597.1, {{"vorbis", 2}, {"vorbis", 2}}},
+        {"within 0.5 % of 10 minutes", audio_file(597.1, {{"vorbis", 2}, {"vorbis", 2}}),
          OutputVerdict::Complete},
-        {"cut short", {true, 596.9, {{"vorbis", 2}, {"vorbis", 2}}}, OutputVerdict::Shorter},
-        {"longer", {true, 603.1, {{"vorbis", 2}, {"vorbis", 2}}}, OutputVerdict::Longer},
-        {"one stream lost", {true, 600, {{"vorbis", 2}}}, OutputVerdict::NoSound},
-        {"no audio", {true, 600, {}}, OutputVerdict::NoSound},
-        {"another codec", {true, 600, {{"vorbis", 2}, {"ac3", 2}}}, OutputVerdict::WrongAudio},
-        {"zero channels", {true, 600, {{"vorbis", 2}, {"vorbis", 0}}}, OutputVerdict::WrongAudio},
-        {"unreadable", {false, 0, {}}, OutputVerdict::Unreadable},
+        {"cut short", audio_file(596.9, {{"vorbis", 2}, {"vorbis", 2}}), OutputVerdict::Shorter},
+        {"longer", audio_file(603.1, {{"vorbis", 2}, {"vorbis", 2}}), OutputVerdict::Longer},
+        {"one stream lost", audio_file(600, {{"vorbis", 2}}), OutputVerdict::NoSound},
+        {"no audio", audio_file(600, {}), OutputVerdict::NoSound},
+        {"another codec", audio_file(600, {{"vorbis", 2}, {"ac3", 2}}), OutputVerdict::WrongAudio},
+        {"zero channels", audio_file(600, {{"vorbis", 2}, {"vorbis", 0}}),
+         OutputVerdict::WrongAudio},
+        {"unreadable", audio_file(0, {}, false), OutputVerdict::Unreadable},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(judge_output(input, c.output, "vorbis"), c.verdict) << c.name;
+        EXPECT_EQ(verdict(input, c.output, u"VORBIS"), c.verdict) << c.name;
     }
     // Short clips get a second's grace; an unknown input duration is not judged.
-    const MediaInfo clip{true, 3, {{"ac3", 6}}};
-    EXPECT_EQ(judge_output(clip, {true, 2.1, {{"mp2", 2}}}, "mp2"), OutputVerdict::Complete);
-    EXPECT_EQ(judge_output(clip, {true, 1.9, {{"mp2", 2}}}, "mp2"), OutputVerdict::Shorter);
-    EXPECT_EQ(judge_output({true, 0, {{"ac3", 6}}}, {true, 1, {{"mp2", 2}}}, "mp2"),
+    const MediaInfo clip = audio_file(3, {{"ac3", 6}});
+    EXPECT_EQ(verdict(clip, audio_file(2.1, {{"mp2", 2}}), u"MP2"), OutputVerdict::Complete);
+    EXPECT_EQ(verdict(clip, audio_file(1.9, {{"mp2", 2}}), u"MP2"), OutputVerdict::Shorter);
+    EXPECT_EQ(verdict(audio_file(0, {{"ac3", 6}}), audio_file(1, {{"mp2", 2}}), u"MP2"),
               OutputVerdict::Complete);
+}
+
+// The recorded movie against its own conversion, one changed field a row:
+// the list converts nothing of it (AAC plays), so the output should be the
+// input stream for stream.
+TEST(OutputCheck, SaysWhatDiffersFieldByField) {
+    const MediaInfo input = read_sample("rich.mkv.json");
+    const FilePlan plan = list_plan(input, u"VORBIS", false);
+    struct Case {
+        const char* name;
+        void (*change)(MediaInfo&);
+        const char16_t* output;
+        const char16_t* difference;  // empty: complete
+    };
+    const Case cases[] = {
+        {"as it went in", [](MediaInfo&) {}, u"o.mkv", u""},
+        {"a subtitle lost", [](MediaInfo& m) { m.streams.erase(m.streams.begin() + 5); }, u"o.mkv",
+         u"The output lost a subtitle track."},
+        {"the font lost", [](MediaInfo& m) { m.streams.pop_back(); }, u"o.mkv",
+         u"The output lost an attachment."},
+        {"a subtitle made default",
+         [](MediaInfo& m) { m.streams[5].dispositions.push_back("default"); }, u"o.mkv",
+         u"Subtitle track 2 became the default."},
+        {"the default audio no longer", [](MediaInfo& m) { m.streams[1].dispositions.clear(); },
+         u"o.mkv", u"Audio track 1 is no longer the default."},
+        {"a flag lost", [](MediaInfo& m) { m.streams[2].dispositions.clear(); }, u"o.mkv",
+         u"Audio track 2 lost its comment flag."},
+        {"a language lost", [](MediaInfo& m) { m.streams[4].language.clear(); }, u"o.mkv",
+         u"Subtitle track 1 lost its language."},
+        {"a title changed", [](MediaInfo& m) { m.streams[3].title += " (cut)"; }, u"o.mkv",
+         u"Audio track 3 changed its title."},
+        {"a copied track re-encoded", [](MediaInfo& m) { m.streams[5].codec = "subrip"; }, u"o.mkv",
+         u"Subtitle track 2 changed."},
+        {"chapters lost", [](MediaInfo& m) { m.chapters = 0; }, u"o.mkv",
+         u"The output lost its chapters."},
+        {"an extra track", [](MediaInfo& m) { m.streams.push_back(m.streams[4]); }, u"o.mkv",
+         u"The output has a subtitle track too many."},
+        // AVI keeps no languages, flags or chapters: only what it keeps counts.
+        {"AVI without languages",
+         [](MediaInfo& m) {
+             m.streams[4].language.clear();
+             m.streams[1].dispositions.clear();
+             m.chapters = 0;
+         },
+         u"o.avi", u""},
+    };
+    for (const Case& c : cases) {
+        MediaInfo output = input;
+        c.change(output);
+        const OutputJudgement judgement = judge_output(input, plan, output, c.output);
+        EXPECT_EQ(judgement.difference, c.difference) << c.name;
+        EXPECT_EQ(judgement.verdict,
+                  *c.difference == u'\0' ? OutputVerdict::Complete : OutputVerdict::Differs)
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ std::vector<std::string> transcode_command(const std::string& input, const std::
             "copy",          "-c:d",  "copy", "-c:t", "copy", "-y",     output};
 }
 
-std::uint32_t run_job(const std::vector<std::string>& command, JobRecord& record) {
-    return run_to_exit_code(command, &record);
+std::uint32_t run_job(const std::vector<std::string>& command, JobRecord& record,
+                      double duration = 0) {
+    return run_to_exit_code(command, &record, duration);
 }
 
 TEST(FfmpegJob, ReencodesTheAudioAndCopiesTheVideo) {
@@ -35,7 +36,7 @@ TEST(FfmpegJob, ReencodesTheAudioAndCopiesTheVideo) {
     make_clip(input, "ac3", 120);
 
     JobRecord record;
-    EXPECT_EQ(run_job(transcode_command(input, "libvorbis", output), record), 0u);
+    EXPECT_EQ(run_job(transcode_command(input, "libvorbis", output), record, 120), 0u);
 
     ASSERT_FALSE(record.samples.empty());
     EXPECT_GT(record.samples.back().percent, 90);

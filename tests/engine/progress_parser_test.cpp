@@ -23,15 +23,15 @@ struct StepCase {
 constexpr double kKept = -1;
 
 const StepCase kStepCases[] = {
-    // FFmpeg's Duration line and progress lines.
-    {"Duration: 00:01:30.50, start: 0.000000, bitrate: 1234 kb/s\n", 0, 90.5, kKept, kKept},
+    // The duration comes from the prober: a Duration line, which a metadata
+    // key can spell too, changes nothing.
+    {"Duration: 00:01:30.50, start: 0.000000, bitrate: 1234 kb/s\n", 0, 0, kKept, kKept},
     {"frame=  250 fps= 48 q=-1.0 size=    2048kB time=00:00:10.00 bitrate=1677.7kbits/s\r", 90.5,
      90.5, 11.049723756906078, 48},
     {"frame=  250 fps= 48 q=-1.0 size=    2048kB time=00:00:10.00\r", 90.5, 90.5, 0, 48},
     {"frame=  250 fps= 48 size=    2048kB time=00:00:10.00 bitrate=1677.7kbits/s\r", 90.5, 90.5,
      11.049723756906078, 0},
-    {"Duration: N/A, start: 0.000000, bitrate: N/A\n", 7, 0, kKept, kKept},
-    {"Duration: N/A, start: 2.500000, bitrate: N/A\n", 0, 2.5, kKept, kKept},
+    {"Duration: N/A, start: 0.000000, bitrate: N/A\n", 7, 7, kKept, kKept},
     {"frame=  250 fps= 48 q=-1.0 size=    2048kB time=00:01:31.00 bitrate=1677.7kbits/s\r", 90.5,
      90.5, 100.5524861878453, 48},
     {"size=    2048kB time=00:00:10.00 bitrate=1677.7kbits/s\r", 90.5, 90.5, 11.049723756906078, 0},
@@ -46,7 +46,7 @@ const StepCase kStepCases[] = {
     {"Stream #0:0: Video: h264 (High), yuv420p(progressive), 320x240, 25 fps\n", 90.5, 90.5, kKept,
      kKept},
     // Lines captured from FFmpeg 5.1.
-    {"Duration: 00:00:03.01, start: 0.000000, bitrate: 1157 kb/s\n", 0, 3.01, kKept, kKept},
+    {"Duration: 00:00:03.01, start: 0.000000, bitrate: 1157 kb/s\n", 5, 5, kKept, kKept},
     {"frame=    1 fps=0.0 q=-1.0 size=       5kB time=00:00:00.00 bitrate=6668.0kbits/s speed= "
      "429x    \r",
      3, 3, 0, 0},
@@ -60,7 +60,7 @@ const StepCase kStepCases[] = {
     {"size=N/A time=N/A bitrate=N/A speed=N/A    \r", 4, 4, 0, 0},
     // Lines captured from the Windows ffmpeg.exe (Debian's 5.1.9) under Wine:
     // each ends in a carriage return, the line feed comes as a line of its own.
-    {"Duration: 00:01:00.01, start: 0.000000, bitrate: 2255 kb/s\r", 0, 60.01, kKept, kKept},
+    {"Duration: 00:01:00.01, start: 0.000000, bitrate: 2255 kb/s\r", 60.01, 60.01, kKept, kKept},
     {"frame=    1 fps=0.0 q=-1.0 size=       1kB time=00:00:00.00 bitrate= 978.7kbits/s "
      "speed=85.7x    \r",
      60.01, 60.01, 0, 0},

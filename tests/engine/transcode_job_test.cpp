@@ -21,10 +21,11 @@ struct Outcome {
     JobRecord record;
 };
 
-Outcome run(const std::vector<std::string>& steps) {
+Outcome run(const std::vector<std::string>& steps, double duration = 0) {
     Outcome outcome{};
     TranscodeJob* job = create_recording_job(fake_transcoder(steps), &outcome.record);
     EXPECT_NE(job, nullptr);
+    job->duration = duration;
     transcode_job_start(job);
     transcode_job_join(job);
     outcome.exit_code = job->exit_code;
@@ -32,11 +33,13 @@ Outcome run(const std::vector<std::string>& steps) {
     return outcome;
 }
 
+// The duration is the prober's; a Duration line on the way changes nothing.
 TEST(TranscodeJob, CallsBackOncePerLineWithTheCells) {
-    const Outcome outcome =
-        run({"out", "Input #0\\r\\n", "err", "  Duration: 00:00:10.00, start: 0.000000\\n", "out",
-             "frame=  100 fps= 25 q=-1.0 size=  10kB time=00:00:05.00 bitrate=1.0kbits/s\\r", "out",
-             "no progress here\\n", "out", "a last piece without an end"});
+    const Outcome outcome = run(
+        {"out", "Input #0\\r\\n", "err", "  Duration: 00:00:20.00, start: 0.000000\\n", "out",
+         "frame=  100 fps= 25 q=-1.0 size=  10kB time=00:00:05.00 bitrate=1.0kbits/s\\r", "out",
+         "no progress here\\n", "out", "a last piece without an end"},
+        10);
     EXPECT_EQ(outcome.exit_code, 0u);
     const auto& s = outcome.record.samples;
     ASSERT_EQ(s.size(), 6u);  // the CRLF counts twice
@@ -70,6 +73,35 @@ TEST(TranscodeJob, ReportsHowTheTranscoderEnded) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.steps).exit_code, c.exit_code) << c.steps[0] << " " << c.steps[1];
+    }
+}
+
+// A reader of machine output takes stdout whole: no line cut at the line
+// buffer, no space trimmed, stderr's warnings apart, no callback.
+TEST(TranscodeJob, CapturesTheStandardOutputWholeAndApart) {
+    struct Case {
+        std::vector<std::string> steps;
+        std::string output;
+        std::uint32_t exit_code;
+    };
+    const Case cases[] = {
+        {{"out", "{ \"a\": 1 }\n", "err", "a warning\n", "out", "  {}  ", "exit", "0"},
+         "{ \"a\": 1 }\n  {}  ",
+         0},
+        {{"bytes", "5000", "x", "exit", "0"}, std::string(5000, 'x'), 0},
+        {{"err", "No such file\n", "exit", "1"}, "", 1},
+    };
+    for (const Case& c : cases) {
+        JobRecord record;
+        TranscodeJob* job = create_recording_job(fake_transcoder(c.steps), &record);
+        ASSERT_NE(job, nullptr);
+        job->capture_output = true;
+        transcode_job_start(job);
+        transcode_job_join(job);
+        EXPECT_EQ(job->captured_output, c.output) << c.steps[1];
+        EXPECT_EQ(job->exit_code, c.exit_code) << c.steps[1];
+        EXPECT_TRUE(record.samples.empty());
+        transcode_job_free(job);
     }
 }
 

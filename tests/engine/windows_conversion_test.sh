@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# One real conversion per codec under Wine: run_job.exe runs the window's
-# command line through the engine and bin\ffmpeg.exe. The Linux ffmpeg makes
-# the clip and checks the result. Then what the shipped ffmpeg.exe says of
+# One real conversion per codec under Wine: run_job.exe reads the input with
+# bin\ffprobe.exe and runs the window's command line through the engine and
+# bin\ffmpeg.exe. The Linux ffmpeg makes the clip and checks the result.
+# Then a film with every kind of track, what the shipped ffmpeg.exe says of
 # itself, and a codec its container refuses.
 # usage: windows_conversion_test.sh WINE_HELPER PREFIX RUN_JOB_EXE FFMPEG FFPROBE
 set -euo pipefail
@@ -43,6 +44,38 @@ for pair in FLAC:flac AAC:aac VORBIS:vorbis MP2:mp2; do
         echo "$codec: exit 0, $got_codec stereo, video unchanged"
     fi
 done
+
+# A film built like a real one, through bin\ffprobe.exe too: two audio tracks,
+# two subtitles neither of them default, a font and chapters come out as they
+# went in, and the whole-file check says so.
+srt="$work/sub.srt" ass="$work/sub.ass" chapters="$work/chapters.txt" font="$work/font.ttf"
+printf '1\n00:00:00,000 --> 00:00:01,000\nHello\n' >"$srt"
+printf '[Script Info]\nScriptType: v4.00+\n\n[Events]\nFormat: Layer, Start, End, Style, Text\nDialogue: 0,0:00:00.00,0:00:01.00,Default,Hi\n' >"$ass"
+printf ';FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=One\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Two\n' >"$chapters"
+printf 'not really a font' >"$font"
+film="$work/film.mkv"
+"$ffmpeg" -v error -y -f lavfi -i testsrc2=size=64x48:rate=10:duration=2 \
+    -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2 \
+    -f lavfi -i sine=frequency=660:sample_rate=48000:duration=2 \
+    -i "$ass" -i "$srt" -i "$chapters" -map 0 -map 1 -map 2 -map 3 -map 4 -map_chapters 5 \
+    -c:v libx264 -preset ultrafast -c:a:0 ac3 -ac:a:0 6 -c:a:1 aac -c:s copy \
+    -attach "$font" -metadata:s:t mimetype=application/x-truetype-font \
+    -metadata:s:a:0 language=eng -metadata:s:a:1 language=fre \
+    -disposition:a:0 default -disposition:a:1 comment -disposition:s:0 0 -disposition:s:1 0 "$film"
+output="$work/[Mirelo]film.mkv"
+"$wine_helper" "$prefix" run "$run_job" --codec VORBIS "$(windows_path "$film")" \
+    "$(windows_path "$output")" >"$work/run.txt" 2>&1 || true
+streams=$("$ffprobe" -v error -show_entries stream=codec_name:stream_disposition=default,comment:stream_tags=language \
+    -of csv=p=0 "$output" | tr -d '\r' | tr '\n' ' ')
+chapter_count=$("$ffprobe" -v error -show_chapters -of csv=p=0 "$output" | grep -c . || true)
+want='h264,0,0 vorbis,1,0,eng vorbis,0,1,fre ass,0,0 subrip,0,0 ttf,0,0 '
+if grep -q '^check: complete' <(tr -d '\r' <"$work/run.txt") && [ "$streams" = "$want" ] &&
+    [ "$chapter_count" = 2 ]; then
+    echo "film: complete, every track and flag as it went in, 2 chapters"
+else
+    echo "film: streams '$streams' (want '$want'), $chapter_count chapters:"; cat "$work/run.txt"
+    failures=$((failures + 1))
+fi
 
 # The shipped transcoder is Debian's FFmpeg 5.1, LGPL: the version its README
 # names, no GPL or non-free part, no folder of the machine that built it.

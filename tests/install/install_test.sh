@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix, checks the layout and runs the
-# installed program with and without its ffmpeg link.
+# installed program with and without its ffmpeg and ffprobe links.
 # Usage: install_test.sh <build dir>
 set -euo pipefail
 
@@ -21,6 +21,8 @@ fi
 
 ffmpeg=$(sed -n 's/^TESSARIN_SYSTEM_FFMPEG:FILEPATH=//p' "$build/CMakeCache.txt")
 [ -n "$ffmpeg" ] || fail "TESSARIN_SYSTEM_FFMPEG not in the cache"
+ffprobe=$(sed -n 's/^TESSARIN_SYSTEM_FFPROBE:FILEPATH=//p' "$build/CMakeCache.txt")
+[ -n "$ffprobe" ] || fail "TESSARIN_SYSTEM_FFPROBE not in the cache"
 
 exe=$prefix/lib/tessarin/tessarin
 if [ -f "$exe" ] && [ ! -L "$exe" ] && [ -x "$exe" ] &&
@@ -32,6 +34,9 @@ link=$prefix/lib/tessarin/bin/ffmpeg
 { [ -L "$link" ] && [ "$(readlink "$link")" = "$ffmpeg" ]; } ||
     fail "lib/tessarin/bin/ffmpeg is not a link to $ffmpeg"
 "$link" -hide_banner -version >/dev/null 2>&1 || fail "lib/tessarin/bin/ffmpeg does not run"
+probe_link=$prefix/lib/tessarin/bin/ffprobe
+{ [ -L "$probe_link" ] && [ "$(readlink "$probe_link")" = "$ffprobe" ]; } ||
+    fail "lib/tessarin/bin/ffprobe is not a link to $ffprobe"
 
 launcher=$prefix/bin/tessarin
 { [ -L "$launcher" ] && [ "$(readlink "$launcher")" = ../lib/tessarin/tessarin ]; } ||
@@ -67,6 +72,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
 outside=/tessarin-destdir-check-$$
 if DESTDIR=$tmp/stage cmake --install "$build" --prefix "$outside" >"$tmp/stage.log" 2>&1; then
     { [ "$(readlink "$tmp/stage$outside/lib/tessarin/bin/ffmpeg")" = "$ffmpeg" ] &&
+        [ "$(readlink "$tmp/stage$outside/lib/tessarin/bin/ffprobe")" = "$ffprobe" ] &&
         [ -L "$tmp/stage$outside/bin/tessarin" ]; } || fail "DESTDIR install lacks the links"
     [ ! -e "$outside" ] || fail "DESTDIR install wrote to $outside"
 else
@@ -86,6 +92,8 @@ for name in TESSARIN_AUTO_ANSWER TESSARIN_EXIT_AFTER_SHOW; do
 done
 if start_x_session; then
     expect_window_until_closed "$launcher" || fail "installed tessarin"
+    rm "$probe_link"
+    expect_fatal_box "$launcher" || fail "tessarin without bin/ffprobe"
     rm "$link"
     expect_fatal_box "$launcher" || fail "tessarin without bin/ffmpeg"
 else

@@ -30,6 +30,7 @@ dpkg-deb -c "$deb" | awk '{ t = substr($1, 1, 1); $1 = $2 = $3 = $4 = $5 = ""; s
 has() { grep -qxF -e "$1" "$tmp/contents" || fail "package lacks '$1'"; }
 has "- ./usr/lib/tessarin/tessarin"
 has "l ./usr/lib/tessarin/bin/ffmpeg -> ../../../bin/ffmpeg"
+has "l ./usr/lib/tessarin/bin/ffprobe -> ../../../bin/ffprobe"
 has "l ./usr/bin/tessarin -> ../lib/tessarin/tessarin"
 has "- ./usr/share/applications/$id.desktop"
 has "- ./usr/share/metainfo/$id.metainfo.xml"

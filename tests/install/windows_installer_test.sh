@@ -23,7 +23,7 @@ check "the ZIP is built" test -f "$zip"
 
 # The ZIP: the program with its transcoder, FFmpeg's LGPL, the notices of
 # what is linked into ffmpeg.exe and the README naming its source, in one folder.
-ffmpeg_files=(bin/ffmpeg.exe bin/ffmpeg-README.txt bin/ffmpeg-COPYING.LGPLv2.1.txt
+ffmpeg_files=(bin/ffmpeg.exe bin/ffprobe.exe bin/ffmpeg-README.txt bin/ffmpeg-COPYING.LGPLv2.1.txt
     bin/libogg-COPYING.txt bin/libvorbis-COPYING.txt bin/zlib-copyright.txt
     bin/mingw-w64-copyright.txt)
 cmake -E tar tf "$zip" | grep -v '/$' | sort >"$work/zip-contents"

@@ -43,12 +43,14 @@ TranscodeJob* create_recording_job(const std::vector<std::string>& arguments, Jo
     return transcode_job_create(command_of(arguments), record_sample, record);
 }
 
-std::uint32_t run_to_exit_code(const std::u16string& command, JobRecord* record) {
+std::uint32_t run_to_exit_code(const std::u16string& command, JobRecord* record,
+                               double duration) {
     TranscodeJob* job =
         transcode_job_create(command, record != nullptr ? record_sample : nullptr, record);
     EXPECT_NE(job, nullptr);
     if (job == nullptr)
         return kJobFailedExitCode;
+    job->duration = duration;
     transcode_job_start(job);
     transcode_job_join(job);
     const std::uint32_t exit_code = job->exit_code;
@@ -56,8 +58,9 @@ std::uint32_t run_to_exit_code(const std::u16string& command, JobRecord* record)
     return exit_code;
 }
 
-std::uint32_t run_to_exit_code(const std::vector<std::string>& arguments, JobRecord* record) {
-    return run_to_exit_code(command_of(arguments), record);
+std::uint32_t run_to_exit_code(const std::vector<std::string>& arguments, JobRecord* record,
+                               double duration) {
+    return run_to_exit_code(command_of(arguments), record, duration);
 }
 
 }  // namespace tessarin::testing

@@ -32,9 +32,10 @@ void wait_until_launched(TranscodeJob* job);
 TranscodeJob* create_recording_job(const std::vector<std::string>& arguments, JobRecord* record);
 
 // Creates, starts and joins a job, frees it and returns its exit code;
-// record, when given, gets every sample.
-std::uint32_t run_to_exit_code(const std::u16string& command, JobRecord* record = nullptr);
+// record, when given, gets every sample, the percent counted against duration.
+std::uint32_t run_to_exit_code(const std::u16string& command, JobRecord* record = nullptr,
+                               double duration = 0);
 std::uint32_t run_to_exit_code(const std::vector<std::string>& arguments,
-                               JobRecord* record = nullptr);
+                               JobRecord* record = nullptr, double duration = 0);
 
 }  // namespace tessarin::testing

@@ -141,11 +141,11 @@ TEST_F(BatchListTest, ReadsEachFileAndConvertsWhatThePlayerCannotPlay) {
         const char* codec;  // of the output; empty: none made
     };
     const Expected expected[] = {
-        {"ac3.mkv", "AC3 5.1", RowAction::Convert, "vorbis"},
-        {"aac.mp4", "AAC stereo", RowAction::Skip, ""},
+        {"ac3.mkv", "AC3 5.1 → VORBIS", RowAction::Convert, "vorbis"},
+        {"aac.mp4", "AAC stereo kept", RowAction::Skip, ""},
         {"noise.mkv", "", RowAction::CannotRead, ""},
-        {"eac3.mp4", "E-AC3 stereo", RowAction::Convert, "aac"},
-        {"dts.mkv", "DTS 5.1 eng", RowAction::Convert, "vorbis"},
+        {"eac3.mp4", "E-AC3 stereo → AAC", RowAction::Convert, "aac"},
+        {"dts.mkv", "DTS 5.1 eng → VORBIS", RowAction::Convert, "vorbis"},
     };
     for (const Expected& e : expected) {
         EXPECT_EQ(u8(row(e.name).audio), e.audio) << e.name;
@@ -236,6 +236,30 @@ TEST_F(BatchListTest, AnOutputThatIsTheInputIsRefusedForThatRowAlone) {
     EXPECT_EQ(u8(row("dts.mkv").status), "done");
     EXPECT_EQ(m_view.questions.back(), u"2 converted, 2 skipped, 1 failed");
     EXPECT_EQ(probe_audio(m_folder + "/ac3.mkv").codec, "ac3");
+}
+
+// Each converted track is followed by its original where the container can
+// hold it; where it cannot (TrueHD in MP4 is experimental to FFmpeg 5.1),
+// the row says so and converts without it.
+TEST_F(BatchListTest, KeepTheOriginalTooWhereTheContainerHoldsIt) {
+    make_clip(m_folder + "/truehd.mp4", "truehd", 2, {"-strict", "-2"});
+    open(false);
+    m_list.OnKeepOriginalChanged(true);
+    EXPECT_EQ(u8(row("ac3.mkv").audio), "AC3 5.1 → VORBIS and kept");
+    EXPECT_EQ(u8(row("truehd.mp4").audio), "TrueHD stereo → AAC");
+    EXPECT_EQ(u8(row("ac3.mkv").status), "waiting (VORBIS)");
+    EXPECT_EQ(u8(row("truehd.mp4").status),
+              "waiting (AAC; .mp4 cannot keep the TrueHD stereo original)");
+    m_view.answers = {0};
+    convert();
+    EXPECT_EQ(u8(row("ac3.mkv").status), "done");
+    EXPECT_EQ(u8(row("truehd.mp4").status), "done");
+    const std::string with_original =
+        run_program({TESSARIN_FFPROBE, "-v", "error", "-select_streams", "a", "-show_entries",
+                     "stream=codec_name:stream_tags=title", "-of", "csv=p=0", output("ac3.mkv")})
+            .output;
+    EXPECT_EQ(with_original, "vorbis\nac3,Original\n");
+    EXPECT_EQ(probe_audio(output("truehd.mp4")).codec, "aac");
 }
 
 TEST_F(BatchListTest, CancelStopsTheCurrentFileAndAsksWhetherToStopTheList) {

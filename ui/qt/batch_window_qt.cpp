@@ -58,6 +58,7 @@ BatchWindowQt::BatchWindowQt(Asker asker)
         m_codec->addItem(to_qstring(row.display_name));
     }
     m_subfolders = new QCheckBox(QStringLiteral("&Include subfolders"), this);
+    m_keepOriginal = new QCheckBox(QStringLiteral("&Keep the original too"), this);
     m_note = new QLabel(this);
     m_note->setWordWrap(true);
     m_note->setTextFormat(Qt::PlainText);
@@ -73,6 +74,7 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     choices->addWidget(m_codec);
     choices->addSpacing(16);
     choices->addWidget(m_subfolders);
+    choices->addWidget(m_keepOriginal);
     choices->addStretch();
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_bar, 1);
@@ -93,6 +95,8 @@ BatchWindowQt::BatchWindowQt(Asker asker)
             [this](int index) { m_list->OnCodecChosen(index); });
     connect(m_subfolders, &QCheckBox::toggled, this,
             [this](bool checked) { m_list->OnSubfoldersChanged(checked); });
+    connect(m_keepOriginal, &QCheckBox::toggled, this,
+            [this](bool checked) { m_list->OnKeepOriginalChanged(checked); });
     connect(m_convert, &QPushButton::clicked, this, [this] { m_list->OnConvert(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_list->OnCancel(); });
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -165,6 +169,7 @@ void BatchWindowQt::setOverall(int position, std::u16string_view count) {
 void BatchWindowQt::setRunning(bool running) {
     m_codec->setEnabled(!running);
     m_subfolders->setEnabled(!running);
+    m_keepOriginal->setEnabled(!running);
 }
 
 void BatchWindowQt::setConvertEnabled(bool enabled) {

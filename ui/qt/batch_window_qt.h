@@ -41,6 +41,7 @@ public:
     QTableWidget* table() const { return m_table; }
     QComboBox* codecCombo() const { return m_codec; }
     QCheckBox* subfoldersBox() const { return m_subfolders; }
+    QCheckBox* keepOriginalBox() const { return m_keepOriginal; }
     QPushButton* convertButton() const { return m_convert; }
     QPushButton* cancelButton() const { return m_cancel; }
     QProgressBar* overallBar() const { return m_bar; }
@@ -74,6 +75,7 @@ private:
     QTableWidget* m_table = nullptr;
     QComboBox* m_codec = nullptr;
     QCheckBox* m_subfolders = nullptr;
+    QCheckBox* m_keepOriginal = nullptr;
     QLabel* m_note = nullptr;
     QProgressBar* m_bar = nullptr;
     QLabel* m_count = nullptr;

@@ -241,6 +241,12 @@ bool BatchWindowWin32::OnCommand(WPARAM wParam) {
                                             BST_CHECKED);
             }
             return true;
+        case IDC_BATCH_KEEP_ORIGINAL:
+            if (code == BN_CLICKED) {
+                m_list->OnKeepOriginalChanged(
+                    IsDlgButtonChecked(m_window, IDC_BATCH_KEEP_ORIGINAL) == BST_CHECKED);
+            }
+            return true;
         case IDC_BATCH_CONVERT:
         case IDOK:  // Enter
             if (code == BN_CLICKED && IsWindowEnabled(item(IDC_BATCH_CONVERT))) {
@@ -357,6 +363,7 @@ void BatchWindowWin32::setOverall(int position, std::u16string_view count) {
 void BatchWindowWin32::setRunning(bool running) {
     EnableWindow(item(IDC_BATCH_CODEC), running ? FALSE : TRUE);
     EnableWindow(item(IDC_BATCH_SUBFOLDERS), running ? FALSE : TRUE);
+    EnableWindow(item(IDC_BATCH_KEEP_ORIGINAL), running ? FALSE : TRUE);
 }
 
 void BatchWindowWin32::setConvertEnabled(bool enabled) {

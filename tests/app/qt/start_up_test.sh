@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the program and its command line, through the tests' build of
 # the front end (boxes printed to stderr, window state printed to stdout):
-# it looks for bin/ffmpeg beside its own executable, whatever the working
-# directory, and opens a file given as its argument.
+# it looks for bin/ffmpeg and bin/ffprobe beside its own executable, whatever
+# the working directory, and opens a file given as its argument.
 # Usage: start_up_test.sh TEST_FRONT_END
 set -euo pipefail
 
@@ -23,15 +23,23 @@ status=0
 grep -q "Cannot find ffmpeg. Please re-install Tessarin." "$work/err" || fail "no fatal message"
 ! grep -q "window shown" "$work/out" || fail "a window appeared without a transcoder"
 
-# A folder named ffmpeg passes the start-up test.
+# The transcoder alone: the prober is missing, and the message names it.
 mkdir -p "$work/app/bin/ffmpeg"
+status=0
+(cd "$work/elsewhere" && "$work/app/tessarin") >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] || fail "exit status $status without a prober"
+grep -q "Cannot find ffprobe. Please re-install Tessarin." "$work/err" || fail "no ffprobe message"
+! grep -q "window shown" "$work/out" || fail "a window appeared without a prober"
+
+# Folders named ffmpeg and ffprobe pass the start-up test.
+mkdir -p "$work/app/bin/ffprobe"
 (cd "$work/elsewhere" && "$work/app/tessarin") >"$work/out" 2>"$work/err" ||
-    fail "did not start with a folder named ffmpeg: $(cat "$work/err")"
+    fail "did not start with folders named ffmpeg and ffprobe: $(cat "$work/err")"
 grep -q "window shown, transcoder $work/app/bin/ffmpeg\$" "$work/out" || fail "$(cat "$work/out")"
 
 # From another working directory, through a link, the same transcoder.
 ln -s "$work/app/tessarin" "$work/elsewhere/tessarin"
-mkdir -p "$work/elsewhere/bin/ffmpeg"
+mkdir -p "$work/elsewhere/bin/ffmpeg" "$work/elsewhere/bin/ffprobe"
 (cd / && "$work/elsewhere/tessarin") >"$work/out" 2>"$work/err" || fail "did not start via a link"
 grep -q "window shown, transcoder $work/app/bin/ffmpeg\$" "$work/out" || fail "$(cat "$work/out")"
 
@@ -87,10 +95,10 @@ grep -qx "Tessarin 1.2.0.1" <(cd "$work/videos" && "$work/app/tessarin" --versio
 (cd "$work/videos" && "$work/app/tessarin" missing.mkv) | grep -qx "input: " ||
     fail "a missing file was chosen as the input"
 # Several files, or a folder, open the list window instead; its readers need
-# a transcoder that starts (this one reads nothing).
-rmdir "$work/app/bin/ffmpeg"
-printf '#!/bin/sh\nexit 1\n' >"$work/app/bin/ffmpeg"
-chmod +x "$work/app/bin/ffmpeg"
+# a prober that starts (this one reads nothing).
+rmdir "$work/app/bin/ffprobe"
+printf '#!/bin/sh\nexit 1\n' >"$work/app/bin/ffprobe"
+chmod +x "$work/app/bin/ffprobe"
 (cd "$work/videos" && "$work/app/tessarin" movie.VOB missing.mkv) >"$work/out" 2>"$work/err" ||
     fail "two files were refused: $(cat "$work/err")"
 grep -qxF "list shown: Tessarin — 2 files" "$work/out" || fail "two files: $(cat "$work/out")"

@@ -72,10 +72,10 @@ TEST_F(BatchWindowTest, TheTableFillsAsFilesAreReadAndConvertsTheTickedRows) {
         bool checkable;
     };
     const Expected expected[] = {
-        {"ac3.mkv", "AC3 5.1", "Convert", Qt::Checked, true},
-        {"aac.mp4", "AAC stereo", "Skip: already plays", Qt::Unchecked, true},
+        {"ac3.mkv", "AC3 5.1 → VORBIS", "Convert", Qt::Checked, true},
+        {"aac.mp4", "AAC stereo kept", "Skip: already plays", Qt::Unchecked, true},
         {"noise.mkv", "", "Cannot read", Qt::Unchecked, false},
-        {"eac3.mp4", "E-AC3 stereo", "Convert", Qt::Checked, true},
+        {"eac3.mp4", "E-AC3 stereo → AAC", "Convert", Qt::Checked, true},
     };
     for (const Expected& e : expected) {
         const int row = rowOf(e.name);

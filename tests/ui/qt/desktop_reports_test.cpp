@@ -87,6 +87,7 @@ protected:
         m_window.logic().OnInitDialog();
         m_folder = testing::make_temp_folder("reports");
         set_transcoder_path(utf16_from_utf8(TESSARIN_FAKE_TRANSCODER));
+        set_prober_path(utf16_from_utf8(TESSARIN_FAKE_PROBER));
     }
     void TearDown() override { unsetenv("FAKE_TRANSCODER_STEPS"); }
 
@@ -152,8 +153,8 @@ TEST_F(DesktopReportsTest, ARunThatEndsUnseenIsNotifiedByOutcome) {
         const char* summary;  // nullptr: no notification
         QString body;
     } cases[] = {
-        // The fake then describes the output as it described the input.
-        {"out|Input #0, matroska, from 'film.mkv':\n|exit|0", u"Transcoding complete!",
+        // The stand-in prober then reads the output as it read the input.
+        {"exit|0", u"Transcoding complete!",
          "Transcoding complete", u"[Mirelo]film.mkv"_s},
         {"exit|7", kFailure, "An error occurs while transcoding this video.",
          u"Please check the input/output path, or select other audio codec and try again."_s},

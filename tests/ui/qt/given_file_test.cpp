@@ -126,6 +126,7 @@ TEST_F(GivenFileTest, SeveralFilesOrAFolderDroppedOrChosenOpenTheListAndLeaveThe
 
 TEST_F(GivenFileTest, ADropDuringARunChangesThePathsAsBrowseWouldButOpensNoList) {
     set_transcoder_path(utf16_from_utf8(TESSARIN_FAKE_TRANSCODER));
+    set_prober_path(utf16_from_utf8(TESSARIN_FAKE_PROBER));
     setenv("FAKE_TRANSCODER_STEPS", "out|frame=  1 fps= 12 time=00:00:01.00\r|hang", 1);
     ASSERT_TRUE(drop({file(path("second.mkv"))}));
     dlg().OnTranscode();

@@ -54,6 +54,7 @@ protected:
     // The fake stands in for ffmpeg behind the same command line.
     void useFake(const std::string& steps) {
         set_transcoder_path(utf16_from_utf8(TESSARIN_FAKE_TRANSCODER));
+        set_prober_path(utf16_from_utf8(TESSARIN_FAKE_PROBER));
         setenv("FAKE_TRANSCODER_STEPS", steps.c_str(), 1);
     }
 
@@ -249,10 +250,17 @@ QMessageBox* shown_box(std::u16string_view text) {
 // The run ends while the exit question is open: the question goes, the
 // completion question comes, and nothing is left to answer after it.
 TEST(WindowQuestionsTest, TheEndOfTheRunWithdrawsThePendingExitQuestion) {
-    set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
     const std::string folder = make_temp_folder("held");
-    make_clip(folder + "/clip.mkv", "ac3", 2);
-    HeldClip held(folder + "/held.mkv", folder + "/clip.mkv");
+    make_clip(folder + "/held.mkv", "ac3", 2);
+    // The transcoder waits for the release; the prober reads the input at once.
+    const std::string transcoder = folder + "/held-ffmpeg";
+    const std::string release = folder + "/release";
+    std::ofstream(transcoder) << "#!/bin/sh\nwhile [ ! -e '" << release
+                              << "' ]; do sleep 0.05; done\nexec '" << TESSARIN_FFMPEG
+                              << "' \"$@\"\n";
+    std::filesystem::permissions(transcoder, std::filesystem::perms::owner_all);
+    set_transcoder_path(utf16_from_utf8(transcoder));
+    set_prober_path(utf16_from_utf8(TESSARIN_FFPROBE));
     MainWindowQt window;  // Qt's own boxes
     window.queue().bindToCurrentThread();
     bool finished = false;
@@ -281,7 +289,7 @@ TEST(WindowQuestionsTest, TheEndOfTheRunWithdrawsThePendingExitQuestion) {
             exit->button(QMessageBox::No)->click();
         } else if (exit != nullptr && !released) {
             released = true;
-            held.release();
+            std::ofstream{release};
         }
     });
     watcher.start(20);

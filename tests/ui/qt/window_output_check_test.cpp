@@ -28,14 +28,24 @@ protected:
         set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
         m_folder = make_temp_folder("check");
     }
-    void TearDown() override { unsetenv("FAKE_TRANSCODER_STEPS"); }
+    void TearDown() override {
+        unsetenv("FAKE_TRANSCODER_STEPS");
+        unsetenv("FAKE_PROBER_JSON");
+        unsetenv("FAKE_PROBER_OUTPUT_JSON");
+    }
+
+    // A shell script of choice, standing in for a program.
+    std::u16string wrapper(const std::string& name, const std::string& body) {
+        const std::string path = m_folder + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        chmod(path.c_str(), 0755);
+        return utf16_from_utf8(path);
+    }
 
     // A transcoder that runs the real one with a shell's prefix of choice.
     void useWrapper(const std::string& body) {
-        const std::string path = m_folder + "/ffmpeg-wrapper";
-        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-        chmod(path.c_str(), 0755);
-        set_transcoder_path(utf16_from_utf8(path));
+        set_transcoder_path(wrapper("ffmpeg-wrapper", body));
+        set_prober_path(utf16_from_utf8(TESSARIN_FFPROBE));
     }
 
     // As the user picks it from the list.
@@ -89,22 +99,24 @@ TEST_F(WindowOutputCheckTest, AnInputCutShortDuringTheRunIsNotComplete) {
     EXPECT_TRUE(std::filesystem::exists(utf8_from_utf16(text(IDC_OUTPUT_VIDEO))));
 }
 
-TEST_F(WindowOutputCheckTest, AnOutputTheTranscoderCannotDescribeIsAFailure) {
-    // Exit 0 without a word: the output cannot be read back.
+TEST_F(WindowOutputCheckTest, AnOutputTheProberCannotReadIsAFailure) {
+    // Exit 0, and the prober has nothing to say of the output.
     set_transcoder_path(utf16_from_utf8(TESSARIN_FAKE_TRANSCODER));
+    set_prober_path(utf16_from_utf8(TESSARIN_FAKE_PROBER));
     setenv("FAKE_TRANSCODER_STEPS", "exit|0", 1);
+    setenv("FAKE_PROBER_OUTPUT_JSON", "", 1);
     runToTheEnd(m_folder + "/film.mkv");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_NE(prompts.messages[0].text.find(u"the output video cannot be read"),
               std::u16string::npos);
 
-    // Audio that did not become the chosen codec.
     prompts.messages.clear();
     messages.clear();
-    setenv("FAKE_TRANSCODER_STEPS",
-           "out|Input #0, matroska, from 'x':\n|out|  Stream #0:1: Audio: ac3, 48000 Hz, "
-           "5.1(side), fltp\n|exit|0",
-           1);
+    // Audio that did not become the chosen codec: the output read as the input was.
+    const char* ac3 = R"({"streams": [{"index": 1, "codec_type": "audio", "codec_name": "ac3",)"
+                      R"( "channels": 6}], "format": {"duration": "10.000000"}})";
+    setenv("FAKE_PROBER_JSON", ac3, 1);
+    setenv("FAKE_PROBER_OUTPUT_JSON", ac3, 1);
     prompts.answers = {IDYES};  // replace the empty file of the first run
     runToTheEnd(m_folder + "/film.mkv");
     ASSERT_EQ(prompts.messages.size(), 2u);
@@ -117,9 +129,10 @@ TEST_F(WindowOutputCheckTest, CancelReachesTheCheckToo) {
     const std::string input = m_folder + "/film.mkv";
     const std::string checking = m_folder + "/checking";
     make_clip(input, "ac3", 2);
-    // The real transcoder converts; asked to describe the output, it hangs.
-    useWrapper("case \"$1\" in -hide_banner) touch '" + checking + "'; exec sleep 600;; esac\n" +
-               "exec '" + TESSARIN_FFMPEG + "' \"$@\"");
+    // The real transcoder converts; asked to read the output, the prober hangs.
+    set_prober_path(wrapper("ffprobe-wrapper", "case \"$*\" in *Mirelo*) touch '" + checking +
+                                                   "'; exec sleep 600;; esac\nexec '" +
+                                                   TESSARIN_FFPROBE + "' \"$@\""));
     chooseInput(utf16_from_utf8(input));
     dlg().OnTranscode();
     pumpUntil([&] { return std::filesystem::exists(checking); });

@@ -188,6 +188,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         set_transcoder_path(utf16_from_utf8(TESSARIN_FAKE_TRANSCODER));
+        set_prober_path(utf16_from_utf8(TESSARIN_FAKE_PROBER));
         setenv("FAKE_TRANSCODER_STEPS", "exit|3", 1);
         m_folder = make_temp_folder("out");
         m_input = m_folder + "/movie.mkv";

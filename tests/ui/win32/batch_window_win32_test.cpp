@@ -116,10 +116,10 @@ TEST_F(Win32ListTest, AFolderIsReadTickedAndConvertedAsTheUserLeavesIt) {
         std::u16string name, audio, action;
         int image;
     } expected[] = {
-        {u"a.mkv", u"AC3 5.1", u"Convert", 2},
-        {u"c.mp4", u"AAC stereo", u"Skip: already plays", 1},
+        {u"a.mkv", u"AC3 5.1 → VORBIS", u"Convert", 2},
+        {u"c.mp4", u"AAC stereo kept", u"Skip: already plays", 1},
         {u"noise.mkv", u"", u"Cannot read", 0},
-        {u"b.mp4", u"AC3 5.1", u"Convert", 2},
+        {u"b.mp4", u"AC3 5.1 → AAC", u"Convert", 2},
     };
     for (const auto& row : expected) {
         SCOPED_TRACE(narrow(row.name));

@@ -153,8 +153,10 @@ wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
 check "Escape ends the idle program (status $exit_status)" test "$exit_status" = 0
 
 # 4. A transcoder that cannot be started (a folder named ffmpeg.exe passes
-# start-up): the message on the window's thread, then status -1.
+# start-up), beside a prober that reads the input: the message on the
+# window's thread, then status -1.
 mkdir -p "$work/broken/bin/ffmpeg.exe"
+cp "$build_dir/bin/ffprobe.exe" "$work/broken/bin/"
 rm -f "$output"  # no overwrite question this time
 cp "$build_dir/tessarin.exe" "$work/broken/"
 wine_run "$work/broken/tessarin.exe" &

@@ -67,6 +67,7 @@ protected:
         m_pidFile = m_folder + u"\\pid";
         DeleteFileW(reinterpret_cast<const wchar_t*>(m_pidFile.c_str()));
         set_transcoder_path(program_folder() + u"\\fake_transcoder.exe");
+        set_prober_path(program_folder() + u"\\fake_prober.exe");
         const std::string steps =
             "pid|" + narrow(m_pidFile) + "|out|frame=  1 fps= 12 time=00:00:01.00\\r|hang";
         SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS", steps.c_str());
@@ -299,12 +300,12 @@ protected:
         m_window->logic().OnTranscode();
     }
     // Runs the fake with these steps to the end; the final question gets No.
-    // The fake describes its input first, and the output check then hears the
-    // same description of the output.
+    // The stand-in prober reads the input and the output alike: ten seconds,
+    // no streams, so the output check passes.
     void runFake(const std::string& steps) {
         set_transcoder_path(program_folder() + u"\\fake_transcoder.exe");
-        SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS",
-                                ("out|Input #0, matroska, from 'in.mkv':\\n|" + steps).c_str());
+        set_prober_path(program_folder() + u"\\fake_prober.exe");
+        SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS", steps.c_str());
         startRun();
         pumpUntil([this] { return finished(); });
     }
@@ -459,6 +460,7 @@ TEST_F(Win32WindowModalLoopTest, ProgressArrivesWhileTheExitQuestionIsOpen) {
     for (int i = 1; i <= 40; ++i)
         steps += "|out|frame=  " + std::to_string(i) + " fps= 12 time=00:00:01.00\\r|sleep|100";
     set_transcoder_path(program_folder() + u"\\fake_transcoder.exe");
+    set_prober_path(program_folder() + u"\\fake_prober.exe");
     SetEnvironmentVariableA("FAKE_TRANSCODER_STEPS", (steps + "|hang").c_str());
     m_pidFile = m_folder + u"\\pid";
     SendMessageW(item(IDC_INPUT_VIDEO), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"in.mkv"));

@@ -1,0 +1,30 @@
+// Conversion: looking up what an output container keeps.
+#include "container_fields.h"
+
+#include "ascii_case.h"
+#include "path_helpers.h"
+
+namespace tessarin {
+
+const ContainerFields* container_fields_for(std::u16string_view output_path) {
+    const std::u16string extension = extension_of_path(output_path);
+    for (const ContainerFields& row : kContainerFields) {
+        if (equal_ignoring_ascii_case(extension, row.extension)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+bool container_keeps_original(std::u16string_view output_path, std::string_view codec) {
+    static constexpr std::array<std::string_view, 4> kOriginals = {"ac3", "eac3", "dts", "truehd"};
+    const ContainerFields* row = container_fields_for(output_path);
+    for (std::size_t i = 0; row != nullptr && i < kOriginals.size(); ++i) {
+        if (kOriginals[i] == codec) {
+            return row->originals[i];
+        }
+    }
+    return false;
+}
+
+}  // namespace tessarin

@@ -1,0 +1,229 @@
+// Files built like real movies through the list runner and the real FFmpeg:
+// only the audio the player cannot play changes, every other track, flag,
+// chapter and attachment comes out as it went in, and the check says so.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "file_plan.h"
+#include "folder_scan.h"
+#include "job_run.h"
+#include "list_runner.h"
+#include "media_fixture.h"
+#include "transcoder_path.h"
+#include "utf16.h"
+
+namespace tessarin {
+namespace {
+
+using namespace tessarin::testing;
+
+// Hears how each file ended.
+class EndingObserver : public ListObserver {
+public:
+    void fileRead(std::uint64_t, int, const MediaInfo&) override {}
+    void readingEnded(std::uint64_t) override {}
+    void fileStarted(int) override {}
+    void fileProgress(int, double) override {}
+    void fileChecking(int) override {}
+    void fileEnded(int index, FileOutcome outcome, const std::u16string& reason) override {
+        std::lock_guard lock(m_mutex);
+        outcomes[index] = outcome;
+        reasons[index] = utf8_from_utf16(reason);
+    }
+    bool stopListAfterStoppedFile() override { return true; }
+    void listEnded() override {
+        std::lock_guard lock(m_mutex);
+        ended = true;
+        m_changed.notify_all();
+    }
+    void waitForEnd() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return ended; });
+    }
+
+    std::map<int, FileOutcome> outcomes;
+    std::map<int, std::string> reasons;
+    bool ended = false;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+class WholeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
+        set_prober_path(utf16_from_utf8(TESSARIN_FFPROBE));
+        m_folder = make_temp_folder("whole");
+        std::ofstream(m_folder + "/sub.srt") << "1\n00:00:00,000 --> 00:00:01,000\nHello\n";
+        std::ofstream(m_folder + "/sub.ass")
+            << "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name, Fontname, "
+               "Fontsize\nStyle: Default,Arial,20\n\n[Events]\nFormat: Layer, Start, End, "
+               "Style, Text\nDialogue: 0,0:00:00.00,0:00:01.00,Default,Hi\n";
+        std::ofstream(m_folder + "/font.ttf") << "not really a font";
+        std::ofstream(m_folder + "/chapters.txt")
+            << ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=One\n"
+               "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Two\n";
+    }
+
+    // ffmpeg with lavfi video and two tones, then arguments (words split at
+    // spaces, "{}" standing for the test's folder) and more, writing path.
+    void make(const std::string& arguments, const std::string& path,
+              const std::vector<std::string>& more = {}) {
+        std::vector<std::string> command = {TESSARIN_FFMPEG,
+                                            "-v",
+                                            "error",
+                                            "-y",
+                                            "-f",
+                                            "lavfi",
+                                            "-i",
+                                            "testsrc2=size=64x48:rate=10:duration=2",
+                                            "-f",
+                                            "lavfi",
+                                            "-i",
+                                            "sine=frequency=440:sample_rate=48000:duration=2",
+                                            "-f",
+                                            "lavfi",
+                                            "-i",
+                                            "sine=frequency=660:sample_rate=48000:duration=2"};
+        std::istringstream words(arguments);
+        for (std::string word; words >> word;) {
+            for (std::size_t at; (at = word.find("{}")) != std::string::npos;) {
+                word.replace(at, 2, m_folder);
+            }
+            command.push_back(word);
+        }
+        command.insert(command.end(), more.begin(), more.end());
+        command.push_back(path);
+        ASSERT_EQ(run_program(command).exit_code, 0) << path;
+    }
+
+    MediaInfo read(const std::string& path) {
+        return probe_file(get_prober_path(), utf16_from_utf8(path), nullptr).info;
+    }
+
+    // Converts path as the list would, by file type; the output's reading.
+    MediaInfo convert(const std::string& path, bool keep_original, FileOutcome expected) {
+        const std::u16string input = utf16_from_utf8(path);
+        const MediaInfo media = read(path);
+        EXPECT_TRUE(media.opened) << path;
+        const std::u16string output =
+            utf16_from_utf8(m_folder + "/out-" + path.substr(path.rfind('/') + 1));
+        EndingObserver observer;
+        ListRunner runner(observer);
+        runner.convert(
+            {{0, input, media, output,
+              list_plan(media, list_codec_for(kByFileType, input), keep_original), true}});
+        observer.waitForEnd();
+        EXPECT_EQ(observer.outcomes[0], expected) << path << ": " << observer.reasons[0];
+        return read(utf8_from_utf16(output));
+    }
+
+    std::string m_folder;
+};
+
+std::vector<std::string> types_of(const MediaInfo& info) {
+    std::vector<std::string> types;
+    for (const StreamInfo& stream : info.streams) {
+        types.push_back(stream.codec + (stream.dispositions.empty() ? "" : "+") +
+                        (stream.dispositions.empty() ? "" : stream.dispositions[0]));
+    }
+    return types;
+}
+
+TEST_F(WholeFileTest, AMatroskaFilmKeepsEveryTrackFlagChapterAndFont) {
+    const std::string film = m_folder + "/film.mkv";
+    make(
+        "-i {}/sub.ass -i {}/sub.srt -i {}/chapters.txt -map 0 -map 1 -map 2 -map 3 -map 4 "
+        "-map_chapters 5 -c:v libx264 -preset ultrafast -c:a:0 ac3 -ac:a:0 6 -c:a:1 aac -c:s copy "
+        "-attach {}/font.ttf -metadata:s:t mimetype=application/x-truetype-font -metadata:s:a:0 "
+        "language=eng -metadata:s:a:0 title=Surround -metadata:s:a:1 language=fre -metadata:s:a:1 "
+        "title=Commentaire -disposition:a:0 default -disposition:a:1 comment -disposition:s:0 0 "
+        "-disposition:s:1 0",
+        film);
+    const MediaInfo output = convert(film, false, FileOutcome::Converted);
+    EXPECT_EQ(types_of(output), (std::vector<std::string>{"h264", "vorbis+default", "aac+comment",
+                                                          "ass", "subrip", "ttf"}));
+    ASSERT_EQ(output.streams.size(), 6u);
+    EXPECT_EQ(output.streams[1].language, "eng");
+    EXPECT_EQ(output.streams[1].title, "Surround");
+    EXPECT_EQ(output.streams[2].title, "Commentaire");
+    EXPECT_EQ(output.streams[5].file_name, "font.ttf");
+    EXPECT_EQ(output.chapters, 2);
+    // The AAC commentary plays already: copied, not encoded again.
+    EXPECT_EQ(stream_md5(m_folder + "/out-film.mkv", "a:1"), stream_md5(film, "a:1"));
+
+    // Kept originals follow their conversions, not default.
+    const MediaInfo kept = convert(film, true, FileOutcome::Converted);
+    EXPECT_EQ(types_of(kept), (std::vector<std::string>{"h264", "vorbis+default", "ac3",
+                                                        "aac+comment", "ass", "subrip", "ttf"}));
+    ASSERT_EQ(kept.streams.size(), 7u);
+    EXPECT_EQ(kept.streams[2].title, "Surround (original)");
+    EXPECT_EQ(kept.streams[2].language, "eng");
+}
+
+TEST_F(WholeFileTest, AnMp4KeepsItsChaptersOnceAndItsTextSubtitle) {
+    const std::string film = m_folder + "/film.mp4";
+    make(
+        "-i {}/sub.srt -i {}/chapters.txt -map 0 -map 1 -map 3 -map_chapters 4 -c:v libx264 "
+        "-preset ultrafast -c:a ac3 -c:s mov_text",
+        film);
+    const MediaInfo input = read(film);
+    ASSERT_EQ(streams_of_type(input, StreamType::Data).size(), 1u);  // the chapter track
+    const MediaInfo output = convert(film, false, FileOutcome::Converted);
+    EXPECT_EQ(streams_of_type(output, StreamType::Data).size(), 1u);
+    EXPECT_EQ(streams_of_type(output, StreamType::Subtitle).size(), 1u);
+    EXPECT_EQ(output.chapters, 2);
+    EXPECT_EQ(streams_of_type(output, StreamType::Audio).at(0).codec, "aac");
+}
+
+TEST_F(WholeFileTest, CoverArtStaysCoverArt) {
+    const std::string cover = m_folder + "/cover.png";
+    ASSERT_EQ(run_program({TESSARIN_FFMPEG, "-v", "error", "-f", "lavfi", "-i",
+                           "color=red:size=32x32", "-frames:v", "1", cover})
+                  .exit_code,
+              0);
+    const std::string film = m_folder + "/cover.mp4";
+    make(
+        "-i {}/cover.png -map 0 -map 1 -map 3 -c:v:0 libx264 -preset ultrafast -c:v:1 png "
+        "-disposition:v:1 attached_pic -c:a ac3",
+        film);
+    const MediaInfo output = convert(film, false, FileOutcome::Converted);
+    const std::vector<StreamInfo> video = streams_of_type(output, StreamType::Video);
+    ASSERT_EQ(video.size(), 2u);
+    EXPECT_TRUE(video[1].has("attached_pic"));
+}
+
+// A key of the file's own that spells a FLAC track in FFmpeg's description.
+TEST_F(WholeFileTest, AKeyThatSpellsATrackChangesNothing) {
+    const std::string mov = m_folder + "/spoof.mov";
+    make(
+        "-map 0 -map 1 -c:v libx264 -preset ultrafast -c:a ac3 -movflags use_metadata_tags "
+        "-metadata",
+        mov, {"zz\n  Stream #0:7(eng): Audio: flac, 48000 Hz, stereo, s16\n    zz=x"});
+    const MediaInfo input = read(mov);
+    ASSERT_EQ(streams_of_type(input, StreamType::Audio).size(), 1u);
+    EXPECT_EQ(streams_of_type(input, StreamType::Audio)[0].codec, "ac3");
+    const MediaInfo output = convert(mov, false, FileOutcome::Converted);
+    EXPECT_EQ(streams_of_type(output, StreamType::Audio).size(), 1u);
+}
+
+TEST_F(WholeFileTest, ACamcorderClipIsFoundAndConverted) {
+    const std::string clip = m_folder + "/00001.mts";
+    make("-map 0 -map 1 -c:v libx264 -preset ultrafast -c:a ac3 -ac 6 -f mpegts", clip);
+    EXPECT_EQ(movie_files({utf16_from_utf8(m_folder)}, false),
+              std::vector<std::u16string>{utf16_from_utf8(clip)});
+    const MediaInfo output = convert(clip, false, FileOutcome::Converted);
+    ASSERT_EQ(streams_of_type(output, StreamType::Audio).size(), 1u);
+    EXPECT_EQ(streams_of_type(output, StreamType::Audio)[0].codec, "aac");
+    EXPECT_EQ(streams_of_type(output, StreamType::Audio)[0].channels, 2);
+}
+
+}  // namespace
+}  // namespace tessarin
