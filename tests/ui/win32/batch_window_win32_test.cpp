@@ -156,12 +156,10 @@ TEST_F(Win32ListTest, AFolderIsReadTickedAndConvertedAsTheUserLeavesIt) {
     const struct {
         std::u16string output;
         const char* audio;
-    } outputs[] = {{m_folder + u"\\[Mirelo]a.mkv", "Audio: vorbis"},
-                   {m_folder + u"\\[Mirelo]c.mp4", "Audio: aac"}};
+    } outputs[] = {{m_folder + u"\\[Mirelo]a.mkv", "codec_name=vorbis|channels=2"},
+                   {m_folder + u"\\[Mirelo]c.mp4", "codec_name=aac|channels=2"}};
     for (const auto& output : outputs) {
-        const std::string audio = stream_description(output.output, "Audio: ");
-        EXPECT_EQ(audio.rfind(output.audio, 0), 0u) << audio;
-        EXPECT_NE(audio.find("stereo"), std::string::npos) << audio;
+        EXPECT_EQ(stream_fields(output.output, u"a"), output.audio);
     }
     EXPECT_FALSE(
         std::filesystem::exists(std::filesystem::path(m_folder + u"\\sub\\[Mirelo]b.mp4")));

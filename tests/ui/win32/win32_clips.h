@@ -75,13 +75,18 @@ inline void make_clip(const std::u16string& path, std::u16string clip = {}) {
         << narrow(source);
 }
 
-// "Audio: vorbis, 48000 Hz, stereo, fltp" or "Video: h264 (Constrained
-// Baseline), ..." from FFmpeg's description of a file.
-inline std::string stream_description(const std::u16string& path, const char* kind) {
-    const std::string output = run(quoted(ffmpeg_path()) + u" -hide_banner -i " + quoted(path));
-    const std::size_t start = output.find(kind);
-    return start == std::string::npos ? output
-                                      : output.substr(start, output.find('\n', start) - start);
+// The first stream of a kind ("a", "v") as the shipped ffprobe.exe reads it:
+// "codec_name=vorbis|channels=2", "codec_name=h264|width=64|...".
+inline std::string stream_fields(const std::u16string& path, const char16_t* kind) {
+    const std::u16string entries = std::u16string(kind) == u"a"
+                                       ? u"stream=codec_name,channels"
+                                       : u"stream=codec_name,profile,width,height,pix_fmt";
+    std::string output =
+        run(quoted(program_folder() + u"\\bin\\ffprobe.exe") + u" -v error -select_streams " +
+            kind + u":0 -show_entries " + entries + u" -of compact=p=0 " + quoted(path));
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+        output.pop_back();
+    return output;
 }
 
 }  // namespace tessarin::testing

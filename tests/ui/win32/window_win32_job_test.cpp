@@ -100,14 +100,14 @@ protected:
 TEST_F(Win32WindowJobTest, EachDefaultCodecConvertsARealClip) {
     struct Case {
         const char16_t* file;
-        int codec;  // -1: the proposed one
-        const char* expected_audio;
+        int codec;                   // -1: the proposed one
+        const char* expected_audio;  // FFmpeg's codec name
     };
     const Case cases[] = {
-        {u"movie one.mkv", -1, "Audio: vorbis"},
-        {u"movie.mp4", -1, "Audio: aac"},
-        {u"movie.vob", -1, "Audio: mp2"},
-        {u"flac.mkv", kCodecFlac, "Audio: flac"},
+        {u"movie one.mkv", -1, "vorbis"},
+        {u"movie.mp4", -1, "aac"},
+        {u"movie.vob", -1, "mp2"},
+        {u"flac.mkv", kCodecFlac, "flac"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.file));
@@ -142,14 +142,13 @@ TEST_F(Win32WindowJobTest, EachDefaultCodecConvertsARealClip) {
         EXPECT_NE(window_text(item(IDC_PROGRESS)).find(u" %"), std::u16string::npos);
         EXPECT_TRUE(enabled(IDC_TRANSCODE));
 
-        const std::string audio = stream_description(output, "Audio: ");
-        EXPECT_EQ(audio.rfind(c.expected_audio, 0), 0u) << audio;
-        EXPECT_NE(audio.find("stereo"), std::string::npos) << audio;
+        EXPECT_EQ(stream_fields(output, u"a"),
+                  "codec_name=" + std::string(c.expected_audio) + "|channels=2");
         // The video as it came in; that the copy is bit for bit the same, the
         // windows_real_conversion test checks through the same engine and ffmpeg.exe.
-        const std::string video = stream_description(output, "Video: ");
-        EXPECT_EQ(video.rfind("Video: ", 0), 0u) << video;
-        EXPECT_EQ(video, stream_description(input, "Video: "));
+        const std::string video = stream_fields(output, u"v");
+        EXPECT_EQ(video.rfind("codec_name=", 0), 0u) << video;
+        EXPECT_EQ(video, stream_fields(input, u"v"));
     }
 }
 
@@ -178,8 +177,7 @@ TEST_F(Win32WindowJobTest, TheEndOfARunShowsTheOutputItWrote) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, kCompletion);
     EXPECT_EQ(prompts.shownInFolder, std::vector<std::u16string>{output});
-    const std::string audio = stream_description(output, "Audio: ");
-    EXPECT_EQ(audio.rfind("Audio: vorbis", 0), 0u) << audio;
+    EXPECT_EQ(stream_fields(output, u"a"), "codec_name=vorbis|channels=2");
     const std::u16string other = m_folder + u"\\[Mirelo]my clip.mkv";
     EXPECT_EQ(GetFileAttributesW(reinterpret_cast<const wchar_t*>(other.c_str())),
               INVALID_FILE_ATTRIBUTES);
