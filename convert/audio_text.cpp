@@ -1,4 +1,4 @@
-// Conversion: a file's audio streams in a few words.
+// Conversion: an audio stream in a few words.
 #include "audio_text.h"
 
 #include "utf16.h"
@@ -55,21 +55,6 @@ std::u16string stream_text(const StreamInfo& stream) {
     if (!stream.language.empty() && stream.language != "und") {
         text += u' ';
         text += utf16_from_utf8(stream.language);
-    }
-    return text;
-}
-
-std::u16string audio_text(const MediaInfo& info) {
-    const std::vector<StreamInfo> audio = streams_of_type(info, StreamType::Audio);
-    if (audio.empty()) {
-        return u"none";
-    }
-    std::u16string text;
-    for (const StreamInfo& stream : audio) {
-        if (!text.empty()) {
-            text += u", ";
-        }
-        text += stream_text(stream);
     }
     return text;
 }

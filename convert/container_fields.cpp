@@ -17,10 +17,9 @@ const ContainerFields* container_fields_for(std::u16string_view output_path) {
 }
 
 bool container_keeps_original(std::u16string_view output_path, std::string_view codec) {
-    static constexpr std::array<std::string_view, 4> kOriginals = {"ac3", "eac3", "dts", "truehd"};
     const ContainerFields* row = container_fields_for(output_path);
-    for (std::size_t i = 0; row != nullptr && i < kOriginals.size(); ++i) {
-        if (kOriginals[i] == codec) {
+    for (std::size_t i = 0; row != nullptr && i < kOriginalCodecs.size(); ++i) {
+        if (kOriginalCodecs[i] == codec) {
             return row->originals[i];
         }
     }

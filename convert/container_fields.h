@@ -7,6 +7,10 @@
 
 namespace tessarin {
 
+// The audio the player cannot play, FFmpeg's names, in the order of
+// ContainerFields::originals.
+inline constexpr std::array<std::string_view, 4> kOriginalCodecs = {"ac3", "eac3", "dts", "truehd"};
+
 struct ContainerFields {
     std::u16string_view extension;
     bool language;
@@ -14,7 +18,7 @@ struct ContainerFields {
     // The flags read back as written; empty when none is.
     std::array<std::string_view, 8> dispositions;
     bool chapters;
-    // An original AC3, E-AC3, DTS and TrueHD track copied beside its conversion.
+    // An original of each of kOriginalCodecs copied beside its conversion.
     std::array<bool, 4> originals;
 };
 

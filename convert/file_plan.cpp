@@ -5,18 +5,11 @@
 
 #include "audio_text.h"
 #include "codec_table.h"
+#include "container_fields.h"
 #include "path_helpers.h"
 
 namespace tessarin {
 namespace {
-
-// The chapter track MP4 and MOV files carry: the muxer writes the chapters
-// again, so a copy of it would be a second (FFmpeg 5.1). Its leftover from
-// an earlier copy, tagged "gpmd", goes too. Timecode and other data stay.
-bool is_chapter_track(const StreamInfo& stream) {
-    return stream.type == StreamType::Data && stream.handler == "SubtitleHandler" &&
-           (stream.tag == "text" || stream.tag == "gpmd");
-}
 
 FilePlan plan_where(const MediaInfo& info, std::u16string_view codec, bool keep_original,
                     bool (*converts)(const StreamInfo&)) {
@@ -24,6 +17,7 @@ FilePlan plan_where(const MediaInfo& info, std::u16string_view codec, bool keep_
     plan.codec = codec;
     plan.keep_original = keep_original;
     for (const StreamInfo& stream : info.streams) {
+        // The muxer writes the chapters again; a copy of their track would be a second.
         plan.actions.push_back(is_chapter_track(stream) ? StreamAction::Drop
                                : converts(stream)       ? StreamAction::Convert
                                                         : StreamAction::Copy);
@@ -34,8 +28,9 @@ FilePlan plan_where(const MediaInfo& info, std::u16string_view codec, bool keep_
 }  // namespace
 
 bool player_cannot_play(const StreamInfo& stream) {
-    return stream.type == StreamType::Audio && (stream.codec == "ac3" || stream.codec == "eac3" ||
-                                                stream.codec == "dts" || stream.codec == "truehd");
+    return stream.type == StreamType::Audio &&
+           std::find(kOriginalCodecs.begin(), kOriginalCodecs.end(), stream.codec) !=
+               kOriginalCodecs.end();
 }
 
 bool needs_conversion(const MediaInfo& info) {

@@ -10,8 +10,16 @@
 namespace tessarin {
 namespace {
 
-// Describing a file costs FFmpeg's start-up mostly; two at once halve a long list's wait.
+// Reading a file costs FFprobe's start-up mostly; two at once halve a long list's wait.
 constexpr std::size_t kReaders = 2;
+
+// The run's exit code, kStoppedExitCode when a stop reached it.
+std::uint32_t exit_code_of(const JobRun& run) {
+    if (!run.created) {
+        return kJobFailedExitCode;
+    }
+    return run.stopped ? kStoppedExitCode : run.exit_code;
+}
 
 }  // namespace
 
@@ -41,14 +49,6 @@ public:
         if (m_runner.m_conversion == job) {
             m_runner.m_conversion = nullptr;
         }
-    }
-
-    // The run's exit code, kStoppedExitCode when a stop reached it.
-    static std::uint32_t exitCode(const JobRun& run) {
-        if (!run.created) {
-            return kJobFailedExitCode;
-        }
-        return run.stopped ? kStoppedExitCode : run.exit_code;
     }
 
 private:
@@ -180,7 +180,7 @@ void ListRunner::convertFile(const PlannedFile& planned, std::jthread& checking)
         const JobRun run = command ? run_transcoder(*command, sendProgress, this,
                                                     planned.media.duration, &registration)
                                    : JobRun{};
-        const std::uint32_t exit_code = Registration::exitCode(run);
+        const std::uint32_t exit_code = exit_code_of(run);
         if (exit_code == 0) {
             m_observer.fileChecking(planned.index);
             auto check = [this, planned] { checkOutput(planned); };

@@ -131,6 +131,11 @@ bool StreamInfo::has(std::string_view disposition) const {
     return std::find(dispositions.begin(), dispositions.end(), disposition) != dispositions.end();
 }
 
+bool is_chapter_track(const StreamInfo& stream) {
+    return stream.type == StreamType::Data && stream.handler == "SubtitleHandler" &&
+           (stream.tag == "text" || stream.tag == "gpmd");
+}
+
 std::vector<StreamInfo> streams_of_type(const MediaInfo& info, StreamType type) {
     std::vector<StreamInfo> found;
     std::copy_if(info.streams.begin(), info.streams.end(), std::back_inserter(found),

@@ -40,6 +40,11 @@ struct MediaInfo {
 // Pure; output that is no such JSON reads as a file not opened.
 MediaInfo parse_probe_output(std::string_view json);
 
+// The chapter track MP4 and MOV files carry beside their chapters (FFmpeg
+// 5.1), or its "gpmd" leftover of an earlier copy; timecode and other data
+// tracks are not.
+bool is_chapter_track(const StreamInfo& stream);
+
 // The streams of one type, in the file's order.
 std::vector<StreamInfo> streams_of_type(const MediaInfo& info, StreamType type);
 

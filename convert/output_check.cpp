@@ -19,12 +19,6 @@ bool is_codec(std::string_view stream, std::string_view codec) {
     return stream == codec || (codec == "mp2" && stream == "mp3");
 }
 
-// The output's MP4 chapter track is the muxer's own, not a copied stream.
-bool is_muxer_chapter_track(const StreamInfo& stream) {
-    return stream.type == StreamType::Data && stream.handler == "SubtitleHandler" &&
-           stream.tag == "text";
-}
-
 std::u16string type_name(StreamType type) {
     switch (type) {
         case StreamType::Video:
@@ -126,7 +120,8 @@ OutputJudgement judge_output(const MediaInfo& input, const FilePlan& plan, const
     }
     std::map<StreamType, std::vector<StreamInfo>> actual;
     for (const StreamInfo& stream : output.streams) {
-        if (!is_muxer_chapter_track(stream)) {
+        // The output's chapter track is the muxer's own, not a copied stream.
+        if (!is_chapter_track(stream)) {
             actual[stream.type].push_back(stream);
         }
     }

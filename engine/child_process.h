@@ -1,6 +1,6 @@
 // Engine: one child process whose standard output and error arrive, joined,
-// through one pipe, or its standard output alone. The protocol is written once here; each platform
-// supplies the primitives of child_process_platform.h.
+// through one pipe, or its standard output alone. The protocol is written
+// once here; each platform supplies the primitives of child_process_platform.h.
 #pragma once
 
 #include <cstdint>

@@ -216,10 +216,7 @@ void CTessarinDlg::RunJob() {
     // output is checked against.
     const ProbeRun input = probe_file(get_prober_path(), m_runInput, this);
     if (input.run.stopped) {
-        m_exitCode = kStoppedExitCode;
-        m_busy = false;
-        PostWindowMessage(WM_JOB_ENDED);
-        PostWindowMessage(WM_JOB_FINISHED);
+        EndRun(kStoppedExitCode);
         return;
     }
     // Every audio stream in the chosen codec, every other stream as it is.
@@ -234,10 +231,10 @@ void CTessarinDlg::RunJob() {
         ReportJobFailure();
         return;
     }
-    std::uint32_t exit_code = run.exit_code;
-    if (exit_code == 0) {
-        exit_code = CheckOutput(input.info, plan, m_runOutput);
-    }
+    EndRun(run.exit_code == 0 ? CheckOutput(input.info, plan, m_runOutput) : run.exit_code);
+}
+
+void CTessarinDlg::EndRun(std::uint32_t exit_code) {
     m_exitCode = exit_code;
     m_busy = false;
     PostWindowMessage(WM_JOB_ENDED);
@@ -281,10 +278,7 @@ void CTessarinDlg::ReportJobFailure() {
         std::lock_guard lock(m_jobMutex);
         m_failureMessage = kJobFailureMessage;
     }
-    m_exitCode = kJobFailedExitCode;
-    m_busy = false;
-    PostWindowMessage(WM_JOB_ENDED);
-    PostWindowMessage(WM_JOB_FINISHED);
+    EndRun(kJobFailedExitCode);
 }
 
 int CTessarinDlg::SendJobProgress(TranscodeJob* job) {

@@ -87,6 +87,8 @@ private:
     std::uint32_t CheckOutput(const MediaInfo& input, const FilePlan& plan,
                               const std::u16string& output);
     void ReportJobFailure();
+    // Tells the window how the run ended, once it has.
+    void EndRun(std::uint32_t exit_code);
     void JobThreadEnded();
 
     DialogFrame& m_frame;
