@@ -1,18 +1,20 @@
 // Benchmark tool: the list's conversion core without a window, timing how
 // long it takes to read a folder and to convert it.
-//   list_conversion_bench [--transcoder PATH] read DIR
+//   list_conversion_bench [--transcoder PATH] [--jobs N] read DIR
 //       from the list's start until every row is read
-//   list_conversion_bench [--transcoder PATH] convert DIR [--codec NAME]
+//   list_conversion_bench [--transcoder PATH] [--jobs N] convert DIR [--codec NAME]
 //       reads, then times Convert until the list's end (outputs that exist
 //       are overwritten)
 //   list_conversion_bench [--transcoder PATH] command INPUT [--codec NAME]
 //       the arguments of the command line the list runs for INPUT, each
 //       ended by a NUL, for a shell to run the same command
+// --jobs: files read and converted at once (default: one a core).
 // The transcoder is PATH, else the one in bin/ beside this program, where
 // Tessarin looks for its own.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,6 +46,7 @@ struct Options {
     std::u16string mode;
     std::u16string path;
     int codecChoice = kByFileType;
+    int jobs = default_files_at_once();
 };
 
 // The list's codec choice for a name: kByFileType, or 1 + the codec's row.
@@ -62,6 +65,11 @@ std::optional<Options> parse(const std::vector<std::u16string>& arguments) {
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == u"--transcoder" && i + 1 < arguments.size()) {
             options.transcoder = arguments[++i];
+        } else if (arguments[i] == u"--jobs" && i + 1 < arguments.size()) {
+            options.jobs = std::atoi(utf8_from_utf16(arguments[++i]).c_str());
+            if (options.jobs < 1) {
+                return std::nullopt;
+            }
         } else if (arguments[i] == u"--codec" && i + 1 < arguments.size()) {
             const auto choice = codec_choice(arguments[++i]);
             if (!choice) {
@@ -90,13 +98,12 @@ public:
     }
     void readingEnded(std::uint64_t) override { finish(); }
     void fileStarted(int) override {}
-    void fileProgress(int, double) override {}
+    void fileProgress(int, const FileProgress&) override {}
     void fileChecking(int) override {}
     void fileEnded(int, FileOutcome outcome, const std::u16string&) override {
         std::lock_guard lock(m_mutex);
         ++outcomes[static_cast<std::size_t>(outcome)];
     }
-    bool stopListAfterStoppedFile() override { return true; }
     void listEnded() override { finish(); }
 
     // Until a reading or a list has ended.
@@ -147,8 +154,8 @@ int main(int argc, char** argv) {
     const auto options = parse(utf16_arguments(argc, argv));
     if (!options) {
         std::fprintf(stderr,
-                     "usage: %s [--transcoder PATH] read DIR\n"
-                     "       %s [--transcoder PATH] convert DIR [--codec NAME]\n"
+                     "usage: %s [--transcoder PATH] [--jobs N] read DIR\n"
+                     "       %s [--transcoder PATH] [--jobs N] convert DIR [--codec NAME]\n"
                      "       %s [--transcoder PATH] command INPUT [--codec NAME]\n",
                      argv[0], argv[0], argv[0]);
         return 2;
@@ -163,6 +170,7 @@ int main(int argc, char** argv) {
 
     CountingObserver observer;
     ListRunner runner(observer);
+    runner.setFilesAtOnce(options->jobs);
 
     const auto read_start = std::chrono::steady_clock::now();
     const std::vector<std::u16string> inputs = movie_files({options->path}, false);
@@ -201,8 +209,8 @@ int main(int argc, char** argv) {
     const double convert_seconds = seconds_since(convert_start);
     const int converted = observer.outcomes[static_cast<int>(FileOutcome::Converted)];
     const int failed = observer.outcomes[static_cast<int>(FileOutcome::Failed)];
-    std::printf("summary: %d converted, %d skipped, %d failed\n", converted,
-                static_cast<int>(files) - converted - failed, failed);
+    std::printf("summary: %d converted, %d skipped, %d could not be read, %d failed\n", converted,
+                static_cast<int>(files) - converted - failed - unreadable, unreadable, failed);
     std::printf("wall time: %.3f s\n", convert_seconds);
     return converted == to_convert ? 0 : 1;
 }

@@ -26,6 +26,14 @@ inline constexpr std::u16string_view kSameFileReason = u"the output would be the
 inline constexpr std::u16string_view kCannotOverwriteReason = u"cannot overwrite the output file";
 inline constexpr std::u16string_view kCannotCreateReason = u"cannot create the output file";
 inline constexpr std::u16string_view kJobFailedReason = u"FFmpeg could not convert it";
+inline constexpr std::u16string_view kCannotNameReason = u"cannot give the output its name";
+inline constexpr std::u16string_view kSameOutputReason =
+    u"another file in the list has the same output";
+
+// Files converted at once unless the caller chooses: one a core.
+int default_files_at_once();
+// The most a list offers to choose: twice the cores.
+int most_files_at_once();
 
 enum class FileOutcome {
     Converted,  // and its output checked
@@ -34,17 +42,24 @@ enum class FileOutcome {
     Skipped,  // the list was stopped before its turn
 };
 
+// A running conversion's progress, from its transcoder's lines.
+struct FileProgress {
+    double percent = 0;  // not clamped
+    double fps = 0;
+    std::int64_t elapsed_us = 0;  // since its transcoder started
+};
+
 struct PlannedFile {
     int index = 0;  // the caller's own number for the file
     std::u16string input;
-    MediaInfo media;  // what the prober read of the input
-    std::u16string output;
+    MediaInfo media;        // what the prober read of the input
+    std::u16string output;  // the name it gets once checked
     FilePlan plan;
-    bool overwrite = false;  // an existing output is deleted first
+    bool overwrite = false;  // the checked output replaces an existing one
 };
 
-// What a runner reports, on its own threads. Each file's events come in
-// order: started, progress, checking, ended.
+// What a runner reports, on its own threads, several files' at once. Each
+// file's events come in order: started, progress, checking, ended.
 class ListObserver {
 public:
     virtual ~ListObserver() = default;
@@ -54,15 +69,11 @@ public:
     virtual void readingEnded(std::uint64_t reading) = 0;
 
     virtual void fileStarted(int index) = 0;
-    // The running conversion's percent from the transcoder, not clamped.
-    virtual void fileProgress(int index, double percent) = 0;
+    virtual void fileProgress(int index, const FileProgress& progress) = 0;
     // Converted; its output is being checked.
     virtual void fileChecking(int index) = 0;
     // reason: why a failed file failed; empty otherwise.
     virtual void fileEnded(int index, FileOutcome outcome, const std::u16string& reason) = 0;
-    // After stopFile() stopped a file: whether the rest of the list stops
-    // too. The runner waits for the answer.
-    virtual bool stopListAfterStoppedFile() = 0;
     // Every file has ended.
     virtual void listEnded() = 0;
 };
@@ -75,20 +86,23 @@ public:
     ListRunner(const ListRunner&) = delete;
     ListRunner& operator=(const ListRunner&) = delete;
 
-    // Reads each input's streams in the background, a few files at once;
+    // How many files read() and convert() take on at once, from the next
+    // call on; at least 1.
+    void setFilesAtOnce(int files);
+    int filesAtOnce() const { return m_filesAtOnce; }
+
+    // Reads each input's streams in the background, several files at once;
     // returns the reading's number, which its events carry. A later read()
     // or stopReading() lets its readers go at their next file. Nothing is
     // reported for no inputs.
     std::uint64_t read(const std::vector<std::u16string>& inputs);
     void stopReading();
 
-    // Converts plan's files one after another, each output checked while the
-    // next file converts.
+    // Converts plan's files, several at once. Each is written under a
+    // partial name beside its output, checked, and only then renamed to its
+    // output; a file that fails or stops leaves nothing behind.
     void convert(std::vector<PlannedFile> plan);
-    // Stops the running conversion (or the next one, when it has not started
-    // its transcoder yet); then the observer is asked about the rest.
-    void stopFile();
-    // Stops the running conversion and skips the files after it, unasked.
+    // Stops every running conversion and skips the files not started.
     void stopList();
     // Stops every run, readers' and checks' too; nothing starts after it.
     void end();
@@ -97,28 +111,30 @@ public:
 
 private:
     class Registration;
+    struct Conversion;
+    struct ProgressContext;
 
     bool startThread(std::function<void()> body);
     void readFiles(std::uint64_t reading, const std::vector<std::pair<int, std::u16string>>& files,
                    const std::shared_ptr<std::atomic<int>>& readersLeft);
-    void convertAll(const std::vector<PlannedFile>& plan);
+    // One of a conversion's workers: takes its files one by one.
+    void convertFiles(const std::shared_ptr<Conversion>& conversion);
     // Converts planned and reports its end, or hands its output to checking.
     void convertFile(const PlannedFile& planned, std::jthread& checking);
-    void checkOutput(const PlannedFile& planned);
+    void checkOutput(const PlannedFile& planned, const std::u16string& partial);
     static int sendProgress(TranscodeJob* job);
 
     ListObserver& m_observer;
+    std::atomic<int> m_filesAtOnce;
     std::atomic<std::uint64_t> m_reading{0};
     std::atomic<bool> m_stopList{false};
-    std::atomic<int> m_converting{-1};  // the index of the file converting now
 
     std::mutex m_mutex;
     std::condition_variable m_threadsDone;
     int m_threads = 0;
     bool m_ended = false;
-    std::set<TranscodeJob*> m_jobs;  // every running job, readers' too
-    TranscodeJob* m_conversion = nullptr;
-    bool m_stopCurrent = false;  // stopFile(), until the stopped file is dealt with
+    std::set<TranscodeJob*> m_jobs;         // every running job, readers' too
+    std::set<TranscodeJob*> m_conversions;  // the transcoders among them
 };
 
 }  // namespace tessarin

@@ -15,6 +15,10 @@ DeleteResult delete_file(std::u16string_view path);
 // Creates an empty file that must not exist yet; false when it cannot.
 bool create_new_file(std::u16string_view path);
 
+// Renames from to to. replace: an existing to is replaced; otherwise a to that
+// exists makes it fail and stays as it was.
+bool rename_file(std::u16string_view from, std::u16string_view to, bool replace);
+
 // Both paths name the same file once links are followed; a path that does not
 // exist is the same only as an equal path.
 bool is_same_file(std::u16string_view a, std::u16string_view b);

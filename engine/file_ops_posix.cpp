@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "file_ops.h"
 #include "utf16.h"
@@ -32,6 +33,30 @@ bool create_new_file(std::u16string_view path) {
     }
     close(fd);
     return true;
+}
+
+bool rename_file(std::u16string_view from, std::u16string_view to, bool replace) {
+    const std::string source = utf8_from_utf16(from);
+    const std::string target = utf8_from_utf16(to);
+    if (replace) {
+        return std::rename(source.c_str(), target.c_str()) == 0;
+    }
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without an atomic no-replace rename: a hard link fails on
+    // an existing name just as well; one without links gets a checked rename.
+    if (link(source.c_str(), target.c_str()) == 0) {
+        unlink(source.c_str());
+        return true;
+    }
+    if (errno == EEXIST || path_entry_exists(to)) {
+        return false;
+    }
+    return std::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool is_same_file(std::u16string_view a, std::u16string_view b) {

@@ -59,6 +59,11 @@ bool create_new_file(std::u16string_view path) {
     return true;
 }
 
+bool rename_file(std::u16string_view from, std::u16string_view to, bool replace) {
+    return MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+                       replace ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
+}
+
 // Another spelling, an 8.3 name, another letter case or a hard link all name
 // the same volume and file index.
 bool is_same_file(std::u16string_view a, std::u16string_view b) {

@@ -7,13 +7,16 @@
 #include <thread>
 
 #include "audio_text.h"
+#include "clock.h"
 #include "codec_table.h"
 #include "container_fields.h"
 #include "container_table.h"
+#include "file_filter.h"
 #include "file_ops.h"
 #include "folder_scan.h"
 #include "output_name.h"
 #include "path_helpers.h"
+#include "progress_text.h"
 #include "resource_ids.h"
 #include "utf16.h"
 
@@ -22,11 +25,51 @@ namespace {
 
 constexpr std::u16string_view kScanningTitle = u"Tessarin — looking for movies…";
 constexpr std::u16string_view kExitQuestion = u"Transcoding is in progress. Do you want to exit?";
-constexpr std::u16string_view kStopListQuestion =
-    u"The current file was stopped. Do you want to stop converting the list?";
+constexpr std::u16string_view kStopListQuestion = u"Stop converting the list?";
+
+std::u16string number(std::size_t value) {
+    return utf16_from_utf8(std::to_string(value));
+}
 
 std::u16string number(int value) {
     return utf16_from_utf8(std::to_string(value));
+}
+
+// ".mkv, .avi, … or .mpeg".
+std::u16string movie_types_text() {
+    std::u16string text;
+    for (std::size_t i = 0; i < kInputExtensions.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == kInputExtensions.size() ? u" or " : u", ";
+        }
+        text += u'.';
+        text += kInputExtensions[i];
+    }
+    return text;
+}
+
+// Why the paths gave no movie files, and where some are when below says so.
+std::u16string empty_list_note(const std::vector<std::u16string>& given, std::size_t below) {
+    std::u16string note = u"No movie files (";
+    note += movie_types_text();
+    note += u") were found ";
+    note += given.size() == 1 ? u"in " + given.front() : std::u16string(u"among the items given");
+    note += u'.';
+    if (below > 0) {
+        note += u" ";
+        note += given.size() == 1 ? u"Its" : u"Their";
+        note += u" subfolders hold " + number(below);
+        note += below == 1 ? u" movie file" : u" movie files";
+        note += u": tick “Include subfolders” to list them.";
+    }
+    return note;
+}
+
+// "42 %, 87 fps, 00:01:10 remaining".
+std::u16string row_progress_text(const FileProgress& progress) {
+    const double percent = std::clamp(progress.percent, 0.0, 100.0);
+    return number(progress_position(percent)) + u" %, " + fps_text(progress.fps) + u", " +
+           remaining_time_text(progress.elapsed_us, percent);
 }
 
 }  // namespace
@@ -74,6 +117,7 @@ void BatchList::fill() {
     m_reading = 0;  // no reading's: the runner numbers them from 1
     m_readingFiles = false;
     m_rows.clear();
+    m_emptyNote.clear();
     m_view.setTitle(kScanningTitle);
     m_view.setRowCount(0);
     m_view.setConvertEnabled(false);
@@ -86,12 +130,16 @@ void BatchList::fill() {
     scan->list = this;
     m_scan = scan;
     auto body = [scan, generation, given = m_given, subfolders = m_subfolders] {
-        std::vector<std::u16string> files =
-            movie_files(given, subfolders, [&scan] { return scan->dropped.load(); });
+        const auto dropped = [&scan] { return scan->dropped.load(); };
+        std::vector<std::u16string> files = movie_files(given, subfolders, dropped);
+        // An empty folder whose subfolders hold movies: the user is told.
+        const std::size_t below =
+            files.empty() && !subfolders ? movie_files(given, true, dropped).size() : 0;
         std::lock_guard lock(scan->mutex);
         if (BatchList* list = scan->list) {
-            list->m_queue.post(
-                [list, generation, files = std::move(files)] { list->scanned(generation, files); });
+            list->m_queue.post([list, generation, files = std::move(files), below] {
+                list->scanned(generation, files, below);
+            });
         }
     };
     try {
@@ -113,11 +161,13 @@ void BatchList::dropScan() {
     m_scan.reset();
 }
 
-void BatchList::scanned(std::uint64_t generation, const std::vector<std::u16string>& files) {
+void BatchList::scanned(std::uint64_t generation, const std::vector<std::u16string>& files,
+                        std::size_t below) {
     if (generation != m_generation) {
         return;
     }
     m_scan.reset();
+    m_emptyNote = files.empty() ? empty_list_note(m_given, below) : std::u16string();
     for (const std::u16string& path : files) {
         BatchRow row;
         row.input = path;
@@ -224,6 +274,10 @@ void BatchList::refreshRow(int index) {
 }
 
 void BatchList::refreshNote() {
+    if (!m_emptyNote.empty()) {
+        m_view.setNote(m_emptyNote);
+        return;
+    }
     std::u16string note =
         m_codecChoice == kByFileType
             ? std::u16string(
@@ -263,6 +317,13 @@ void BatchList::OnCodecChosen(int index) {
         refreshRow(static_cast<int>(i));
     }
     refreshNote();
+}
+
+void BatchList::OnFilesAtOnceChosen(int files) {
+    if (m_running) {
+        return;
+    }
+    m_runner.setFilesAtOnce(std::clamp(files, 1, most_files_at_once()));
 }
 
 void BatchList::OnRowChecked(int index, bool checked) {
@@ -333,14 +394,32 @@ void BatchList::OnConvert() {
     }
     m_running = true;
     m_planned = static_cast<int>(plan.size());
-    m_started = 0;
+    m_ended = 0;
+    // A file's share of the work is its length; one of unknown length counts
+    // as the average of the others.
+    double known = 0;
+    int counted = 0;
+    for (const PlannedFile& planned : plan) {
+        if (planned.media.duration > 0) {
+            known += planned.media.duration;
+            ++counted;
+        }
+    }
+    const double average = counted > 0 ? known / counted : 1.0;
+    m_weight.assign(m_rows.size(), 0.0);
+    m_done.assign(m_rows.size(), 0.0);
+    for (const PlannedFile& planned : plan) {
+        m_weight[static_cast<std::size_t>(planned.index)] =
+            planned.media.duration > 0 ? planned.media.duration : average;
+    }
+    m_runStartUs = now_microseconds();
     m_view.setRunning(true);
     m_view.setConvertEnabled(false);
     for (const PlannedFile& planned : plan) {
         m_rows[static_cast<std::size_t>(planned.index)].status = u"waiting";
         showRow(planned.index);
     }
-    m_view.setOverall(0, u"0 of " + number(m_planned));
+    showOverall();
     notify(ListEvent::Started, 0);
     m_runner.convert(std::move(plan));
 }
@@ -352,39 +431,53 @@ void BatchList::finishRow(int index, RowOutcome outcome, std::u16string status) 
     showRow(index);
 }
 
-void BatchList::fileStarted(int index) {
-    m_queue.post([this, index] {
-        m_currentRow = index;
-        ++m_started;
-        finishRow(index, RowOutcome::None, u"0 %");
-        m_view.setOverall((m_started - 1) * 100 / m_planned,
-                          number(m_started) + u" of " + number(m_planned));
-    });
+// The bar and the remaining time weigh each file by its length; the count
+// is of ended files.
+void BatchList::showOverall() {
+    double total = 0;
+    double done = 0;
+    for (std::size_t i = 0; i < m_weight.size(); ++i) {
+        total += m_weight[i];
+        done += m_weight[i] * m_done[i];
+    }
+    const double overall = total > 0 ? done / total : 0.0;
+    std::u16string count = number(m_ended) + u" of " + number(m_planned);
+    if (m_running && overall > 0) {
+        count += u", " + remaining_time_text(now_microseconds() - m_runStartUs, overall * 100);
+    }
+    m_view.setOverall(static_cast<int>(overall * 100), count);
+    if (m_running) {
+        notify(ListEvent::Progress, overall);
+    }
 }
 
-void BatchList::fileProgress(int, double percent) {
+void BatchList::fileStarted(int index) {
+    m_queue.post([this, index] { finishRow(index, RowOutcome::None, u"0 %"); });
+}
+
+void BatchList::fileProgress(int index, const FileProgress& progress) {
     // Sent, not posted: the transcoder waits while the window is behind.
-    m_queue.send([this, percent] {
-        if (m_currentRow < 0) {
+    m_queue.send([this, index, progress] {
+        if (!m_running) {
             return;
         }
-        const int shown = static_cast<int>(std::floor(std::clamp(percent, 0.0, 100.0)));
-        BatchRow& row = m_rows[static_cast<std::size_t>(m_currentRow)];
-        const std::u16string status = number(shown) + u" %";
+        BatchRow& row = m_rows[static_cast<std::size_t>(index)];
+        const std::u16string status = row_progress_text(progress);
         if (row.status != status) {
             row.status = status;
-            showRow(m_currentRow);
+            showRow(index);
         }
-        const double overall =
-            (m_started - 1 + std::clamp(percent, 0.0, 100.0) / 100.0) / m_planned;
-        m_view.setOverall(static_cast<int>(overall * 100),
-                          number(m_started) + u" of " + number(m_planned));
-        notify(ListEvent::Progress, overall);
+        m_done[static_cast<std::size_t>(index)] = std::clamp(progress.percent, 0.0, 100.0) / 100;
+        showOverall();
     });
 }
 
 void BatchList::fileChecking(int index) {
-    m_queue.post([this, index] { finishRow(index, RowOutcome::None, u"checking"); });
+    m_queue.post([this, index] {
+        m_done[static_cast<std::size_t>(index)] = 1.0;
+        finishRow(index, RowOutcome::None, u"checking");
+        showOverall();
+    });
 }
 
 void BatchList::fileEnded(int index, FileOutcome outcome, const std::u16string& reason) {
@@ -407,16 +500,12 @@ void BatchList::fileEnded(int index, FileOutcome outcome, const std::u16string& 
             status = u"skipped: the list was stopped";
             break;
     }
-    m_queue.post([this, index, row, status] { finishRow(index, row, status); });
-}
-
-bool BatchList::stopListAfterStoppedFile() {
-    bool stop = true;
-    const bool asked = m_queue.send([this, &stop] {
-        stop = m_view.ask(kStopListQuestion, {u"Yes", u"No"}) != 1;
+    m_queue.post([this, index, row, status] {
+        finishRow(index, row, status);
+        ++m_ended;
+        m_done[static_cast<std::size_t>(index)] = 1.0;
+        showOverall();
     });
-    // A window that has gone cannot answer: the list stops.
-    return !asked || stop;
 }
 
 void BatchList::listEnded() {
@@ -426,9 +515,14 @@ void BatchList::listEnded() {
 std::u16string BatchList::summary() const {
     int converted = 0;
     int skipped = 0;
+    int unreadable = 0;
     int failed = 0;
     int stopped = 0;
     for (const BatchRow& row : m_rows) {
+        if (row.action == RowAction::CannotRead) {
+            ++unreadable;
+            continue;
+        }
         switch (row.outcome) {
             case RowOutcome::Converted:
                 ++converted;
@@ -446,7 +540,8 @@ std::u16string BatchList::summary() const {
         }
     }
     std::u16string text = number(converted) + u" converted, " + number(skipped) + u" skipped, " +
-                          number(failed) + u" failed";
+                          number(unreadable) + u" could not be read, " + number(failed) +
+                          u" failed";
     if (stopped > 0) {
         text += u", " + number(stopped) + u" stopped";
     }
@@ -455,10 +550,9 @@ std::u16string BatchList::summary() const {
 
 void BatchList::listFinished() {
     m_running = false;
-    m_currentRow = -1;
     m_view.setRunning(false);
     m_view.setConvertEnabled(true);
-    m_view.setOverall(100, number(m_started) + u" of " + number(m_planned));
+    m_view.setOverall(100, number(m_ended) + u" of " + number(m_planned));
     notify(ListEvent::Finished, 1.0);
     std::vector<std::u16string> buttons = {u"OK"};
     auto converted = std::find_if(m_rows.begin(), m_rows.end(), [](const BatchRow& row) {
@@ -489,7 +583,10 @@ void BatchList::OnCancel() {
         m_view.endDialog(IDCANCEL);
         return;
     }
-    m_runner.stopFile();
+    // A stray click must not stop hours of work; No changes nothing.
+    if (m_view.ask(kStopListQuestion, {u"Yes", u"No"}) == 0 && m_running) {
+        m_runner.stopList();
+    }
 }
 
 void BatchList::OnClose() {

@@ -53,7 +53,7 @@ public:
     virtual void setRowCount(int count) = 0;
     virtual void showRow(int index, const BatchRow& row) = 0;
     virtual void setNote(std::u16string_view note) = 0;
-    // position 0..100; count like "3 of 12".
+    // position 0..100; count like "3 of 12, 00:04:10 remaining".
     virtual void setOverall(int position, std::u16string_view count) = 0;
     // While the list converts, only Cancel stays on.
     virtual void setRunning(bool running) = 0;
@@ -84,9 +84,12 @@ public:
     // hold it.
     void OnKeepOriginalChanged(bool keep);
     void OnCodecChosen(int index);
+    // How many files convert at once, 1 to most_files_at_once().
+    void OnFilesAtOnceChosen(int files);
     void OnRowChecked(int index, bool checked);
     void OnConvert();
-    // The Cancel button: stops the running file, else closes.
+    // The Cancel button: while the list converts, asks whether to stop it;
+    // else closes.
     void OnCancel();
     // The close box and Escape: ask first while the list converts, since a
     // stray key must not stop a file.
@@ -100,9 +103,10 @@ public:
     // Until the scan's rows are in the list.
     bool isScanning() const { return m_scan != nullptr; }
     bool isRunning() const { return m_running; }
-    // "10 converted, 2 skipped, 1 failed", of the last run.
+    // "10 converted, 2 skipped, 1 could not be read, 1 failed", of the last run.
     std::u16string summary() const;
     int codecChoice() const { return m_codecChoice; }
+    int filesAtOnce() const { return m_runner.filesAtOnce(); }
     // Sees the list start, move and finish, on the window's thread.
     void setEventObserver(std::function<void(ListEvent, double)> observer) {
         m_observer = std::move(observer);
@@ -119,7 +123,10 @@ private:
 
     void fill();
     void dropScan();
-    void scanned(std::uint64_t generation, const std::vector<std::u16string>& files);
+    // below: with no files and no subfolders asked for, how many their
+    // subfolders hold.
+    void scanned(std::uint64_t generation, const std::vector<std::u16string>& files,
+                 std::size_t below);
     void startReading();
     void rowRead(int index, const MediaInfo& info);
     std::u16string codecFor(const BatchRow& row) const;
@@ -131,6 +138,7 @@ private:
     void refreshNote();
     void showRow(int index) { m_view.showRow(index, m_rows[static_cast<std::size_t>(index)]); }
     void finishRow(int index, RowOutcome outcome, std::u16string status);
+    void showOverall();
     void listFinished();
     void notify(ListEvent event, double progress);
 
@@ -138,10 +146,9 @@ private:
     void fileRead(std::uint64_t reading, int index, const MediaInfo& info) override;
     void readingEnded(std::uint64_t reading) override;
     void fileStarted(int index) override;
-    void fileProgress(int index, double percent) override;
+    void fileProgress(int index, const FileProgress& progress) override;
     void fileChecking(int index) override;
     void fileEnded(int index, FileOutcome outcome, const std::u16string& reason) override;
-    bool stopListAfterStoppedFile() override;
     void listEnded() override;
 
     BatchListView& m_view;
@@ -154,10 +161,15 @@ private:
     std::uint64_t m_generation = 0;  // of the rows; a new fill drops the old scan's
     std::uint64_t m_reading = 0;     // the runner's reading of these rows
     bool m_readingFiles = false;
+    std::u16string m_emptyNote;  // why an empty list is empty
     bool m_running = false;
     int m_planned = 0;
-    int m_started = 0;
-    int m_currentRow = -1;
+    int m_ended = 0;
+    // Of the rows, while the list converts: each planned file's share of the
+    // list's work (its duration) and how much of it is done, 0..1.
+    std::vector<double> m_weight;
+    std::vector<double> m_done;
+    std::int64_t m_runStartUs = 0;
     std::function<void(ListEvent, double)> m_observer;
     std::shared_ptr<Scan> m_scan;  // until its rows are in
 

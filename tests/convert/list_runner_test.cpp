@@ -31,7 +31,7 @@ public:
     }
     void readingEnded(std::uint64_t reading) override { done(readingsEnded, reading); }
     void fileStarted(int index) override { add(index, "started"); }
-    void fileProgress(int index, double) override {
+    void fileProgress(int index, const FileProgress&) override {
         std::lock_guard lock(m_mutex);
         if (events[index].back() != "progress")
             events[index].push_back("progress");
@@ -42,7 +42,6 @@ public:
         std::lock_guard lock(m_mutex);
         ended.emplace(index, Ended{outcome, reason});
     }
-    bool stopListAfterStoppedFile() override { return true; }
     void listEnded() override { done(listsEnded, 1); }
 
     void waitFor(const int& count, int at_least) {

@@ -28,14 +28,13 @@ public:
     void fileRead(std::uint64_t, int, const MediaInfo&) override {}
     void readingEnded(std::uint64_t) override {}
     void fileStarted(int) override {}
-    void fileProgress(int, double) override {}
+    void fileProgress(int, const FileProgress&) override {}
     void fileChecking(int) override {}
     void fileEnded(int index, FileOutcome outcome, const std::u16string& reason) override {
         std::lock_guard lock(m_mutex);
         outcomes[index] = outcome;
         reasons[index] = utf8_from_utf16(reason);
     }
-    bool stopListAfterStoppedFile() override { return true; }
     void listEnded() override {
         std::lock_guard lock(m_mutex);
         ended = true;
