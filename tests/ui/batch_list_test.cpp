@@ -160,7 +160,8 @@ TEST_F(BatchListTest, ReadsEachFileAndConvertsWhatThePlayerCannotPlay) {
             m_view.selected = static_cast<int>(i);
     m_view.answers = {0};
     convert();
-    EXPECT_EQ(m_view.questions, std::vector<std::u16string>{u"3 converted, 2 skipped, 0 failed"});
+    EXPECT_EQ(m_view.questions, std::vector<std::u16string>{
+                                    u"3 converted, 1 skipped, 1 could not be read, 0 failed"});
     EXPECT_EQ(m_view.shownInFolder, std::vector<std::u16string>{row("dts.mkv").output});
     EXPECT_EQ(m_view.count, u"3 of 3");
     EXPECT_FALSE(m_view.running);
@@ -203,15 +204,17 @@ TEST_F(BatchListTest, ExistingOutputsAreAskedAboutOnceForTheWholeList) {
     m_view.questions.clear();
     m_view.answers = {kSkipThoseAnswer};
     convert();
-    EXPECT_EQ(m_view.questions, (std::vector<std::u16string>{u"3 output files already exist.",
-                                                             u"0 converted, 5 skipped, 0 failed"}));
+    EXPECT_EQ(m_view.questions, (std::vector<std::u16string>{
+                                    u"3 output files already exist.",
+                                    u"0 converted, 4 skipped, 1 could not be read, 0 failed"}));
     EXPECT_EQ(std::filesystem::last_write_time(output("ac3.mkv")), first_run);
 
     m_view.questions.clear();
     m_view.answers = {kOverwriteAnswer};
     convert();
-    EXPECT_EQ(m_view.questions, (std::vector<std::u16string>{u"3 output files already exist.",
-                                                             u"3 converted, 2 skipped, 0 failed"}));
+    EXPECT_EQ(m_view.questions, (std::vector<std::u16string>{
+                                    u"3 output files already exist.",
+                                    u"3 converted, 1 skipped, 1 could not be read, 0 failed"}));
     // MP4 has one object type for MPEG-1 audio of any layer: it reads back as mp3.
     const std::pair<const char*, const char*> made[] = {
         {"ac3.mkv", "mp2"}, {"sub/eac3.mp4", "mp3"}, {"sub/dts.mkv", "mp2"}};
@@ -234,7 +237,7 @@ TEST_F(BatchListTest, AnOutputThatIsTheInputIsRefusedForThatRowAlone) {
     convert();
     EXPECT_EQ(u8(row("ac3.mkv").status), "failed: the output would be the input");
     EXPECT_EQ(u8(row("dts.mkv").status), "done");
-    EXPECT_EQ(m_view.questions.back(), u"2 converted, 2 skipped, 1 failed");
+    EXPECT_EQ(m_view.questions.back(), u"2 converted, 1 skipped, 1 could not be read, 1 failed");
     EXPECT_EQ(probe_audio(m_folder + "/ac3.mkv").codec, "ac3");
 }
 
@@ -262,23 +265,17 @@ TEST_F(BatchListTest, KeepTheOriginalTooWhereTheContainerHoldsIt) {
     EXPECT_EQ(probe_audio(output("truehd.mp4")).codec, "aac");
 }
 
-TEST_F(BatchListTest, CancelStopsTheCurrentFileAndAsksWhetherToStopTheList) {
-    struct Case {
-        int answer;  // to "stop converting the list?": 0 yes, 1 no
-        const char* later;
-        const char* summary;
-    };
-    const Case cases[] = {
-        {0, "skipped: the list was stopped", "0 converted, 4 skipped, 0 failed, 1 stopped"},
-        {1, "done", "2 converted, 2 skipped, 0 failed, 1 stopped"},
-    };
+// Two files at once: Yes stops every running file and skips the rest,
+// leaving no output, whole or partial; No changes nothing.
+TEST_F(BatchListTest, CancelAsksWhetherToStopTheWholeList) {
     open(true);
-    for (const Case& c : cases) {
+    m_list.OnFilesAtOnceChosen(2);
+    for (const int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
         for (const char* made : {"ac3.mkv", "sub/eac3.mp4", "sub/dts.mkv"})
             std::filesystem::remove(output(made));
         m_view.questions.clear();
-        m_view.answers = {c.answer};
-        // Cancel as soon as the first file starts.
+        m_view.answers = {answer};
         bool cancelled = false;
         m_view.onRow = [&](int, const BatchRow& r) {
             if (!cancelled && r.status == u"0 %") {
@@ -288,17 +285,61 @@ TEST_F(BatchListTest, CancelStopsTheCurrentFileAndAsksWhetherToStopTheList) {
         };
         convert();
         m_view.onRow = nullptr;
-        EXPECT_EQ(u8(row("ac3.mkv").status), "stopped");
-        EXPECT_EQ(u8(row("dts.mkv").status), c.later);
-        EXPECT_EQ(u8(row("eac3.mp4").status), c.later);
         ASSERT_EQ(m_view.questions.size(), 2u);
-        EXPECT_EQ(m_view.questions[0],
-                  u"The current file was stopped. Do you want to stop converting the list?");
-        EXPECT_EQ(u8(m_view.questions[1]), c.summary);
+        EXPECT_EQ(m_view.questions[0], u"Stop converting the list?");
+        if (answer == 1) {
+            for (const char* name : {"ac3.mkv", "eac3.mp4", "dts.mkv"})
+                EXPECT_EQ(u8(row(name).status), "done") << name;
+            EXPECT_EQ(u8(m_view.questions[1]),
+                      "3 converted, 1 skipped, 1 could not be read, 0 failed");
+            continue;
+        }
+        int stopped = 0;
+        for (const char* name : {"ac3.mkv", "eac3.mp4", "dts.mkv"}) {
+            const std::string status = u8(row(name).status);
+            EXPECT_TRUE(status == "stopped" || status == "skipped: the list was stopped")
+                << name << ": " << status;
+            stopped += status == "stopped";
+        }
+        EXPECT_GE(stopped, 1);
+        EXPECT_EQ(u8(m_view.questions[1]), "0 converted, " + std::to_string(4 - stopped) +
+                                               " skipped, 1 could not be read, 0 failed, " +
+                                               std::to_string(stopped) + " stopped");
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder))
+            EXPECT_EQ(entry.path().filename().string().find("[Mirelo]"), std::string::npos)
+                << entry.path();
     }
     // Idle, Cancel closes the window.
     m_list.OnCancel();
     EXPECT_EQ(m_view.ended, 2);
+}
+
+// A folder without movies says so, and where some are when its subfolders
+// hold them.
+TEST_F(BatchListTest, AnEmptyListSaysWhy) {
+    struct Case {
+        const char* folder;
+        const char* hint;  // expected at the note's end
+    };
+    std::filesystem::create_directories(m_folder + "/empty");
+    std::filesystem::create_directories(m_folder + "/above/below");
+    std::filesystem::copy_file(m_folder + "/ac3.mkv", m_folder + "/above/below/ac3.mkv");
+    const Case cases[] = {
+        {"/empty", ".mpg or .mpeg) were found in "},
+        {"/above", "Its subfolders hold 1 movie file: tick “Include subfolders” to list them."},
+    };
+    for (const Case& c : cases) {
+        const std::u16string folder = utf16_from_utf8(m_folder + c.folder);
+        m_list.OnInitDialog({folder}, false);
+        pumpUntil([this] { return !m_list.isReading(); });
+        EXPECT_EQ(m_view.title, u"Tessarin — 0 files");
+        EXPECT_EQ(u8(m_view.note).rfind("No movie files (.mkv, .avi, ", 0), 0u) << u8(m_view.note);
+        EXPECT_NE(u8(m_view.note).find(c.hint), std::string::npos) << u8(m_view.note);
+    }
+    m_list.OnSubfoldersChanged(true);
+    pumpUntil([this] { return !m_list.isReading(); });
+    EXPECT_EQ(m_view.title, u"Tessarin — 1 file");
+    EXPECT_EQ(u8(m_view.note).find("No movie files"), std::string::npos);
 }
 
 // The close box and Escape: No lets the list go on; Yes stops the running
@@ -325,7 +366,8 @@ TEST_F(BatchListTest, ClosingDuringARunAsksFirst) {
         EXPECT_EQ(m_view.questions[0], u"Transcoding is in progress. Do you want to exit?");
         if (answer == 1) {
             EXPECT_EQ(m_view.ended, -1);
-            EXPECT_EQ(u8(m_view.questions.back()), "3 converted, 2 skipped, 0 failed");
+            EXPECT_EQ(u8(m_view.questions.back()),
+                      "3 converted, 1 skipped, 1 could not be read, 0 failed");
             continue;
         }
         EXPECT_EQ(m_view.ended, 2);
