@@ -13,6 +13,12 @@
 //   signal N     raise signal N
 //   pidfile PATH write our pid to PATH
 //   exit CODE    exit with CODE
+//   exitif TEXT CODE  exit with CODE when an argument of the command line contains TEXT
+//   count DIR    mark this process running in DIR (DIR/running.PID) and record
+//                how many are running there now (DIR/seen.PID)
+//   await DIR N  wait until N processes have been counted in DIR, running or not
+//                (10 s at most, then exit 4)
+//   uncount DIR  remove this process's mark from DIR
 // When FAKE_TRANSCODER_STEPS is set, its steps, separated by '|', replace the
 // arguments, so the fake can stand in for ffmpeg behind a fixed command line.
 #include <unistd.h>
@@ -22,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,10 +81,24 @@ void write_pid(const char* path) {
     }
 }
 
+std::string own_mark(const std::string& dir) {
+    return dir + "/running." + std::to_string(getpid());
+}
+
+// The entries in dir whose names start with prefix.
+int entries_in(const std::string& dir, const char* prefix) {
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        found += entry.path().filename().string().rfind(prefix, 0) == 0;
+    }
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
+    const std::vector<std::string> command_line = arguments;
     if (const char* steps = std::getenv("FAKE_TRANSCODER_STEPS")) {
         arguments = split_steps(steps);
         arguments.insert(arguments.begin(), argv[0]);
@@ -144,6 +165,36 @@ int main(int argc, char** argv) {
             ++i;
         } else if (step == "exit") {
             return std::atoi(value);
+        } else if (step == "exitif") {
+            for (const std::string& argument : command_line) {
+                if (argument.find(value) != std::string::npos) {
+                    return std::atoi(argv[i + 2]);
+                }
+            }
+            i += 2;
+        } else if (step == "count") {
+            std::FILE* mark = std::fopen(own_mark(value).c_str(), "w");
+            if (mark != nullptr) {
+                std::fclose(mark);
+            }
+            const std::string seen = std::string(value) + "/seen." + std::to_string(getpid());
+            if (std::FILE* file = std::fopen(seen.c_str(), "w")) {
+                std::fprintf(file, "%d\n", entries_in(value, "running."));
+                std::fclose(file);
+            }
+            ++i;
+        } else if (step == "await") {
+            const int wanted = std::atoi(argv[i + 2]);
+            for (int tries = 0; entries_in(value, "seen.") < wanted; ++tries) {
+                if (tries == 1000) {
+                    return 4;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            i += 2;
+        } else if (step == "uncount") {
+            std::remove(own_mark(value).c_str());
+            ++i;
         }
     }
     return 0;
