@@ -19,6 +19,7 @@
 #include "controls_qt.h"
 #include "desktop_bus_qt.h"
 #include "resource_ids.h"
+#include "settings_qt.h"
 #include "show_in_folder.h"
 
 namespace tessarin {
@@ -57,6 +58,12 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     for (const CodecRow& row : kCodecTable) {
         m_codec->addItem(to_qstring(row.display_name));
     }
+    m_filesAtOnce = new QComboBox(this);
+    for (int files = 1; files <= most_files_at_once(); ++files) {
+        m_filesAtOnce->addItem(QString::number(files));
+    }
+    m_filesAtOnce->setCurrentIndex(saved_files_at_once() - 1);
+    m_filesAtOnce->setToolTip(QStringLiteral("How many files convert at the same time"));
     m_subfolders = new QCheckBox(QStringLiteral("&Include subfolders"), this);
     m_keepOriginal = new QCheckBox(QStringLiteral("&Keep the original too"), this);
     m_note = new QLabel(this);
@@ -72,6 +79,11 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     auto* choices = new QHBoxLayout;
     choices->addWidget(new QLabel(QStringLiteral("Audio codec:"), this));
     choices->addWidget(m_codec);
+    choices->addSpacing(16);
+    auto* filesAtOnceLabel = new QLabel(QStringLiteral("Files at &once:"), this);
+    filesAtOnceLabel->setBuddy(m_filesAtOnce);
+    choices->addWidget(filesAtOnceLabel);
+    choices->addWidget(m_filesAtOnce);
     choices->addSpacing(16);
     choices->addWidget(m_subfolders);
     choices->addWidget(m_keepOriginal);
@@ -89,10 +101,15 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     resize(900, 420);
 
     m_list = std::make_unique<BatchList>(*this, m_queue);
+    m_list->OnFilesAtOnceChosen(m_filesAtOnce->currentIndex() + 1);
     m_list->setEventObserver(
         [this](ListEvent event, double progress) { reportToDesktop(event, progress); });
     connect(m_codec, &QComboBox::activated, this,
             [this](int index) { m_list->OnCodecChosen(index); });
+    connect(m_filesAtOnce, &QComboBox::activated, this, [this](int index) {
+        m_list->OnFilesAtOnceChosen(index + 1);
+        save_files_at_once(m_list->filesAtOnce());
+    });
     connect(m_subfolders, &QCheckBox::toggled, this,
             [this](bool checked) { m_list->OnSubfoldersChanged(checked); });
     connect(m_keepOriginal, &QCheckBox::toggled, this,
@@ -168,6 +185,7 @@ void BatchWindowQt::setOverall(int position, std::u16string_view count) {
 
 void BatchWindowQt::setRunning(bool running) {
     m_codec->setEnabled(!running);
+    m_filesAtOnce->setEnabled(!running);
     m_subfolders->setEnabled(!running);
     m_keepOriginal->setEnabled(!running);
 }

@@ -20,8 +20,8 @@ class QTableWidget;
 
 namespace tessarin {
 
-// A QDialog with the table, the codec choice, "Include subfolders", the
-// overall bar with its "n of m", Convert and Cancel.
+// A QDialog with the table, the codec choice, "Files at once", "Include
+// subfolders", the overall bar with its "n of m", Convert and Cancel.
 class BatchWindowQt : public QDialog, public BatchListView {
 public:
     // Answers ask() instead of a message box; for tests.
@@ -40,6 +40,7 @@ public:
     WindowQueue& queue() { return m_queue; }
     QTableWidget* table() const { return m_table; }
     QComboBox* codecCombo() const { return m_codec; }
+    QComboBox* filesAtOnceCombo() const { return m_filesAtOnce; }
     QCheckBox* subfoldersBox() const { return m_subfolders; }
     QCheckBox* keepOriginalBox() const { return m_keepOriginal; }
     QPushButton* convertButton() const { return m_convert; }
@@ -74,6 +75,7 @@ private:
     WindowQueue m_queue;
     QTableWidget* m_table = nullptr;
     QComboBox* m_codec = nullptr;
+    QComboBox* m_filesAtOnce = nullptr;
     QCheckBox* m_subfolders = nullptr;
     QCheckBox* m_keepOriginal = nullptr;
     QLabel* m_note = nullptr;

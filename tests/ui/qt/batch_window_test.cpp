@@ -98,7 +98,8 @@ TEST_F(BatchWindowTest, TheTableFillsAsFilesAreReadAndConvertsTheTickedRows) {
     m_window.convertButton()->click();
     EXPECT_FALSE(m_window.codecCombo()->isEnabled());
     pumpUntil([this] { return !m_window.logic().isRunning(); });
-    EXPECT_EQ(m_asked, std::vector<std::u16string>{u"2 converted, 2 skipped, 0 failed"});
+    EXPECT_EQ(m_asked, std::vector<std::u16string>{
+                           u"2 converted, 1 skipped, 1 could not be read, 0 failed"});
     EXPECT_EQ(cell(rowOf("ac3.mkv"), BatchWindowQt::Status), QStringLiteral("done"));
     EXPECT_EQ(cell(rowOf("aac.mp4"), BatchWindowQt::Status), QStringLiteral("done"));
     EXPECT_EQ(m_window.overallBar()->value(), 100);
@@ -106,6 +107,59 @@ TEST_F(BatchWindowTest, TheTableFillsAsFilesAreReadAndConvertsTheTickedRows) {
     EXPECT_TRUE(m_window.codecCombo()->isEnabled());
     EXPECT_EQ(probe_audio(m_folder + "/[Mirelo]aac.mp4").codec, "aac");
     EXPECT_FALSE(std::filesystem::exists(m_folder + "/sub/[Mirelo]eac3.mp4"));
+}
+
+// Two long clips, two at once: both rows show their own percent, fps and
+// time left at the same moment.
+TEST_F(BatchWindowTest, TwoFilesConvertAtOnceEachRowWithItsOwnProgress) {
+    const std::string folder = make_temp_folder("two-at-once");
+    for (const char* name : {"first.mkv", "second.mkv"}) {
+        make_clip(folder + "/" + name, "ac3", 240);
+    }
+    m_window.filesAtOnceCombo()->setCurrentIndex(1);
+    Q_EMIT m_window.filesAtOnceCombo()->activated(1);
+    ASSERT_EQ(m_window.logic().filesAtOnce(), 2);
+    m_window.open({utf16_from_utf8(folder)});
+    m_window.show();
+    pumpUntil([this] { return !m_window.logic().isReading(); });
+
+    m_window.convertButton()->click();
+    EXPECT_FALSE(m_window.filesAtOnceCombo()->isEnabled());
+    int mostMoving = 0;
+    QString seen;
+    pumpUntil([&] {
+        int moving = 0;
+        for (int row = 0; row < 2; ++row) {
+            const QString status = cell(row, BatchWindowQt::Status);
+            if (status.contains(QStringLiteral(" fps, ")) && status != QStringLiteral("0 %")) {
+                ++moving;
+                seen = status;
+            }
+        }
+        mostMoving = std::max(mostMoving, moving);
+        return !m_window.logic().isRunning();
+    });
+    EXPECT_EQ(mostMoving, 2);
+    EXPECT_TRUE(seen.contains(QStringLiteral(" remaining"))) << seen.toStdString();
+    EXPECT_EQ(m_asked, std::vector<std::u16string>{
+                           u"2 converted, 0 skipped, 0 could not be read, 0 failed"});
+    EXPECT_EQ(m_window.countLabel()->text(), QStringLiteral("2 of 2"));
+}
+
+// The choice outlives the window: the next list opens with it.
+TEST_F(BatchWindowTest, FilesAtOnceIsRememberedForTheNextList) {
+    ASSERT_GE(m_window.filesAtOnceCombo()->count(), 2);
+    EXPECT_EQ(m_window.filesAtOnceCombo()->itemText(0), QStringLiteral("1"));
+    for (const int chosen : {1, 2}) {
+        {
+            BatchWindowQt first;
+            first.filesAtOnceCombo()->setCurrentIndex(chosen - 1);
+            Q_EMIT first.filesAtOnceCombo()->activated(chosen - 1);
+        }
+        BatchWindowQt next;
+        EXPECT_EQ(next.filesAtOnceCombo()->currentText(), QString::number(chosen));
+        EXPECT_EQ(next.logic().filesAtOnce(), chosen);
+    }
 }
 
 }  // namespace

@@ -154,8 +154,7 @@ TEST_F(DesktopReportsTest, ARunThatEndsUnseenIsNotifiedByOutcome) {
         QString body;
     } cases[] = {
         // The stand-in prober then reads the output as it read the input.
-        {"exit|0", u"Transcoding complete!",
-         "Transcoding complete", u"[Mirelo]film.mkv"_s},
+        {"exit|0", u"Transcoding complete!", "Transcoding complete", u"[Mirelo]film.mkv"_s},
         {"exit|7", kFailure, "An error occurs while transcoding this video.",
          u"Please check the input/output path, or select other audio codec and try again."_s},
         {"exit|3", nullptr, nullptr, {}},
@@ -287,8 +286,10 @@ TEST_F(DesktopReportsTest, AListIsOneLauncherBarAndOneNotification) {
     settle();
 
     ASSERT_EQ(desktop.notifications.size(), 1u);
-    EXPECT_EQ(desktop.notifications[0].body, u"3 converted, 0 skipped, 0 failed"_s);
-    EXPECT_EQ(asked, std::vector<std::u16string>{u"3 converted, 0 skipped, 0 failed"});
+    EXPECT_EQ(desktop.notifications[0].body,
+              u"3 converted, 0 skipped, 0 could not be read, 0 failed"_s);
+    EXPECT_EQ(asked, std::vector<std::u16string>{
+                         u"3 converted, 0 skipped, 0 could not be read, 0 failed"});
     ASSERT_GE(desktop.updates.size(), 2u);
     EXPECT_EQ(desktop.updates.front().progress, 0.0);
     double previous = 0;

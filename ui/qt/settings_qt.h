@@ -1,0 +1,11 @@
+// Qt front end: the choices Tessarin remembers for the next time, in Qt's settings.
+#pragma once
+
+namespace tessarin {
+
+// The list's "Files at once", held to what the list offers; one a core when
+// nothing was saved.
+int saved_files_at_once();
+void save_files_at_once(int files);
+
+}  // namespace tessarin
