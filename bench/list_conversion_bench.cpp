@@ -1,14 +1,16 @@
 // Benchmark tool: the list's conversion core without a window, timing how
 // long it takes to read a folder and to convert it.
-//   list_conversion_bench [--transcoder PATH] [--jobs N] read DIR
+//   list_conversion_bench [--transcoder PATH] [--jobs N] [--memory] read DIR
 //       from the list's start until every row is read
-//   list_conversion_bench [--transcoder PATH] [--jobs N] convert DIR [--codec NAME]
+//   list_conversion_bench [--transcoder PATH] [--jobs N] [--memory] convert DIR [--codec NAME]
 //       reads, then times Convert until the list's end (outputs that exist
 //       are overwritten)
 //   list_conversion_bench [--transcoder PATH] command INPUT [--codec NAME]
 //       the arguments of the command line the list runs for INPUT, each
 //       ended by a NUL, for a shell to run the same command
 // --jobs: files read and converted at once (default: one a core).
+// --memory: with read and convert, the program's resident size too: at the
+// start, after reading, the most while converting, and at the end.
 // The transcoder is PATH, else the one in bin/ beside this program, where
 // Tessarin looks for its own.
 #include <chrono>
@@ -32,6 +34,7 @@
 #include "list_runner.h"
 #include "output_name.h"
 #include "path_helpers.h"
+#include "resident_memory.h"
 #include "transcoder_location.h"
 #include "transcoder_path.h"
 #include "utf16.h"
@@ -47,6 +50,7 @@ struct Options {
     std::u16string path;
     int codecChoice = kByFileType;
     int jobs = default_files_at_once();
+    bool memory = false;
 };
 
 // The list's codec choice for a name: kByFileType, or 1 + the codec's row.
@@ -70,6 +74,8 @@ std::optional<Options> parse(const std::vector<std::u16string>& arguments) {
             if (options.jobs < 1) {
                 return std::nullopt;
             }
+        } else if (arguments[i] == u"--memory") {
+            options.memory = true;
         } else if (arguments[i] == u"--codec" && i + 1 < arguments.size()) {
             const auto choice = codec_choice(arguments[++i]);
             if (!choice) {
@@ -92,12 +98,24 @@ std::optional<Options> parse(const std::vector<std::u16string>& arguments) {
 // Hears the runner on its threads and counts what the list would show.
 class CountingObserver : public ListObserver {
 public:
+    explicit CountingObserver(bool sampleMemory) : m_sampleMemory(sampleMemory) {}
+
     void fileRead(std::uint64_t, int index, const MediaInfo& info) override {
         std::lock_guard lock(m_mutex);
         read[static_cast<std::size_t>(index)] = info;
     }
     void readingEnded(std::uint64_t) override { finish(); }
-    void fileStarted(int) override {}
+    // Sampled as each file starts, when the others are running.
+    void fileStarted(int) override {
+        if (!m_sampleMemory) {
+            return;
+        }
+        const auto memory = resident_memory();
+        std::lock_guard lock(m_mutex);
+        if (memory && memory->current_kib > mostWhileConverting) {
+            mostWhileConverting = memory->current_kib;
+        }
+    }
     void fileProgress(int, const FileProgress&) override {}
     void fileChecking(int) override {}
     void fileEnded(int, FileOutcome outcome, const std::u16string&) override {
@@ -114,7 +132,8 @@ public:
     }
 
     std::vector<MediaInfo> read;
-    int outcomes[4] = {};  // by FileOutcome
+    int outcomes[4] = {};                  // by FileOutcome
+    std::int64_t mostWhileConverting = 0;  // kB
 
 private:
     void finish() {
@@ -123,10 +142,21 @@ private:
         m_ended.notify_all();
     }
 
+    const bool m_sampleMemory;
     std::mutex m_mutex;
     std::condition_variable m_ended;
     int m_ends = 0;
 };
+
+void print_memory(const char* when) {
+    if (const auto memory = resident_memory()) {
+        std::printf("memory %s: peak %lld kB, current %lld kB\n", when,
+                    static_cast<long long>(memory->peak_kib),
+                    static_cast<long long>(memory->current_kib));
+    } else {
+        std::printf("memory %s: not told by this system\n", when);
+    }
+}
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -153,11 +183,12 @@ int main(int argc, char** argv) {
     prepare_for_child_processes();
     const auto options = parse(utf16_arguments(argc, argv));
     if (!options) {
-        std::fprintf(stderr,
-                     "usage: %s [--transcoder PATH] [--jobs N] read DIR\n"
-                     "       %s [--transcoder PATH] [--jobs N] convert DIR [--codec NAME]\n"
-                     "       %s [--transcoder PATH] command INPUT [--codec NAME]\n",
-                     argv[0], argv[0], argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [--transcoder PATH] [--jobs N] [--memory] read DIR\n"
+            "       %s [--transcoder PATH] [--jobs N] [--memory] convert DIR [--codec NAME]\n"
+            "       %s [--transcoder PATH] command INPUT [--codec NAME]\n",
+            argv[0], argv[0], argv[0]);
         return 2;
     }
     set_transcoder_path(!options->transcoder.empty()
@@ -168,7 +199,10 @@ int main(int argc, char** argv) {
         return print_command(options->path, options->codecChoice);
     }
 
-    CountingObserver observer;
+    if (options->memory) {
+        print_memory("at the start");
+    }
+    CountingObserver observer(options->memory);
     ListRunner runner(observer);
     runner.setFilesAtOnce(options->jobs);
 
@@ -199,6 +233,9 @@ int main(int argc, char** argv) {
     if (files > 0) {
         std::printf("read per file: %.4f s\n", read_seconds / static_cast<double>(files));
     }
+    if (options->memory) {
+        print_memory("after reading");
+    }
     if (options->mode == u"read") {
         return 0;
     }
@@ -212,5 +249,10 @@ int main(int argc, char** argv) {
     std::printf("summary: %d converted, %d skipped, %d could not be read, %d failed\n", converted,
                 static_cast<int>(files) - converted - failed - unreadable, unreadable, failed);
     std::printf("wall time: %.3f s\n", convert_seconds);
+    if (options->memory) {
+        std::printf("memory while converting: most %lld kB as a file started\n",
+                    static_cast<long long>(observer.mostWhileConverting));
+        print_memory("at the end");
+    }
     return converted == to_convert ? 0 : 1;
 }
