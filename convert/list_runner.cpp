@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "ascii_case.h"
 #include "build_command_line.h"
 #include "clock.h"
 #include "exit_code.h"
 #include "file_ops.h"
 #include "output_check_text.h"
 #include "output_name.h"
+#include "path_helpers.h"
 #include "transcoder_path.h"
 
 namespace tessarin {
@@ -48,6 +50,13 @@ int default_files_at_once() {
 int most_files_at_once() {
     return 2 * default_files_at_once();
 }
+
+// One read(): its files, shared by its readers.
+struct ListRunner::Reading {
+    std::vector<std::u16string> inputs;
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> readersLeft{0};
+};
 
 // One convert(): its files, shared by its workers.
 struct ListRunner::Conversion {
@@ -127,26 +136,30 @@ bool ListRunner::startThread(std::function<void()> body) {
 
 std::uint64_t ListRunner::read(const std::vector<std::u16string>& inputs) {
     const std::uint64_t reading = ++m_reading;
-    // Reading a file costs FFprobe's start-up mostly, one core's work.
-    const auto readers = static_cast<std::size_t>(m_filesAtOnce.load());
-    std::vector<std::vector<std::pair<int, std::u16string>>> shares(readers);
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        shares[i % readers].emplace_back(static_cast<int>(i), inputs[i]);
+    if (inputs.empty()) {
+        return reading;
     }
-    std::erase_if(shares, [](const auto& share) { return share.empty(); });
-    // Counted before any reader starts, so that only the last one ends the reading.
-    auto readersLeft = std::make_shared<std::atomic<int>>(static_cast<int>(shares.size()));
-    for (const auto& share : shares) {
-        if (startThread(
-                [this, reading, share, readersLeft] { readFiles(reading, share, readersLeft); })) {
+    auto files = std::make_shared<Reading>();
+    files->inputs = inputs;
+    // Reading a file costs FFprobe's start-up mostly, one core's work; each
+    // reader takes the next file, so a slow one holds up no other.
+    const int readers = std::min(m_filesAtOnce.load(), static_cast<int>(inputs.size()));
+    files->readersLeft = readers;
+    bool anyStarted = false;
+    for (int i = 0; i < readers; ++i) {
+        if (startThread([this, reading, files] { readFiles(reading, files); })) {
+            anyStarted = true;
             continue;
         }
-        for (const auto& [index, path] : share) {
-            m_observer.fileRead(reading, index, MediaInfo{});
+        if (--files->readersLeft > 0) {
+            continue;
         }
-        if (--*readersLeft == 0) {
-            m_observer.readingEnded(reading);
+        if (!anyStarted) {
+            for (std::size_t index = 0; index < inputs.size(); ++index) {
+                m_observer.fileRead(reading, static_cast<int>(index), MediaInfo{});
+            }
         }
+        m_observer.readingEnded(reading);
     }
     return reading;
 }
@@ -155,28 +168,35 @@ void ListRunner::stopReading() {
     ++m_reading;
 }
 
-void ListRunner::readFiles(std::uint64_t reading,
-                           const std::vector<std::pair<int, std::u16string>>& files,
-                           const std::shared_ptr<std::atomic<int>>& readersLeft) {
+void ListRunner::readFiles(std::uint64_t reading, const std::shared_ptr<Reading>& files) {
     const std::u16string prober = get_prober_path();
     Registration registration(*this, false);
-    for (const auto& [index, path] : files) {
-        if (m_reading != reading) {
+    for (;;) {
+        const std::size_t next = files->next++;
+        if (next >= files->inputs.size() || m_reading != reading) {
             break;
         }
-        m_observer.fileRead(reading, index, probe_file(prober, path, &registration).info);
+        m_observer.fileRead(reading, static_cast<int>(next),
+                            probe_file(prober, files->inputs[next], &registration).info);
     }
-    if (--*readersLeft == 0) {
+    if (--files->readersLeft == 0) {
         m_observer.readingEnded(reading);
     }
 }
 
 void ListRunner::convert(std::vector<PlannedFile> plan) {
-    m_stopList = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopList = m_ended;  // after end(), every file is skipped
+    }
     auto conversion = std::make_shared<Conversion>();
     std::set<std::u16string> outputs;
     for (const PlannedFile& planned : plan) {
-        conversion->sameOutput.push_back(!outputs.insert(planned.output).second);
+        // Windows names files without regard to case.
+        const std::u16string key = kNativePathStyle == PathStyle::Windows
+                                       ? ascii_lowercase(planned.output)
+                                       : planned.output;
+        conversion->sameOutput.push_back(!outputs.insert(key).second);
     }
     conversion->plan = std::move(plan);
     // An empty plan still gets its one worker, which ends the list.
@@ -229,9 +249,8 @@ void ListRunner::convertFiles(const std::shared_ptr<Conversion>& conversion) {
             m_observer.fileEnded(planned.index, FileOutcome::Failed,
                                  std::u16string(kSameOutputReason));
         } else {
-            if (checking.joinable()) {
-                checking.join();
-            }
+            // The previous check goes on beside this conversion; handing
+            // this file's check to checking joins it first.
             convertFile(planned, checking);
         }
     }

@@ -111,12 +111,13 @@ public:
 
 private:
     class Registration;
+    struct Reading;
     struct Conversion;
     struct ProgressContext;
 
     bool startThread(std::function<void()> body);
-    void readFiles(std::uint64_t reading, const std::vector<std::pair<int, std::u16string>>& files,
-                   const std::shared_ptr<std::atomic<int>>& readersLeft);
+    // One of a reading's readers: takes its files one by one.
+    void readFiles(std::uint64_t reading, const std::shared_ptr<Reading>& files);
     // One of a conversion's workers: takes its files one by one.
     void convertFiles(const std::shared_ptr<Conversion>& conversion);
     // Converts planned and reports its end, or hands its output to checking.
