@@ -72,6 +72,9 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 100);
     m_count = new QLabel(this);
+    // Room for the longest count, so the bar does not jump as it changes.
+    m_count->setMinimumWidth(
+        m_count->fontMetrics().horizontalAdvance(QStringLiteral("000 of 000, 00:00:00 remaining")));
     m_convert = new QPushButton(QStringLiteral("&Convert"), this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_convert->setDefault(true);
