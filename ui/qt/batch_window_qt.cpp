@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "codec_table.h"
@@ -27,6 +28,8 @@ namespace {
 
 // The launcher is told at most this often while the list moves.
 constexpr int kLauncherIntervalMs = 250;
+// Rows shown within this time share one fitting of the columns.
+constexpr int kFitColumnsDelayMs = 100;
 
 }  // namespace
 
@@ -50,8 +53,19 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setVisible(false);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns are fitted to their texts now and then, not at each change:
+    // fitting at each change measures every row, which a list of a thousand
+    // files cannot afford.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_fitColumns = new QTimer(this);
+    m_fitColumns->setSingleShot(true);
+    m_fitColumns->setInterval(kFitColumnsDelayMs);
+    connect(m_fitColumns, &QTimer::timeout, this, [this] {
+        for (int column = 0; column < Status; ++column) {
+            m_table->resizeColumnToContents(column);
+        }
+    });
 
     m_codec = new QComboBox(this);
     m_codec->addItem(to_qstring(kByFileTypeName));
@@ -166,14 +180,27 @@ void BatchWindowQt::showRow(int index, const BatchRow& row) {
             item = new QTableWidgetItem;
             m_table->setItem(index, column, item);
         }
+        if (item->text() == texts[column]) {
+            continue;
+        }
         item->setText(texts[column]);
         item->setToolTip(column == Output ? to_qstring(row.output) : texts[column]);
+        if (column != Status && !m_fitColumns->isActive()) {
+            m_fitColumns->start();
+        }
     }
     QTableWidgetItem* name = m_table->item(index, Name);
     const bool checkable = row.action == RowAction::Convert || row.action == RowAction::Skip;
-    name->setFlags(checkable ? (name->flags() | Qt::ItemIsUserCheckable)
-                             : (name->flags() & ~Qt::ItemIsUserCheckable));
-    name->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
+    const Qt::ItemFlags flags = checkable ? (name->flags() | Qt::ItemIsUserCheckable)
+                                          : (name->flags() & ~Qt::ItemIsUserCheckable);
+    if (flags != name->flags()) {
+        name->setFlags(flags);
+    }
+    const Qt::CheckState checked = row.checked ? Qt::Checked : Qt::Unchecked;
+    // A check state is data too: set anew, it is shown anew.
+    if (name->data(Qt::CheckStateRole).isNull() || name->checkState() != checked) {
+        name->setCheckState(checked);
+    }
     m_showing = false;
 }
 

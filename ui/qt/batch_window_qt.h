@@ -17,6 +17,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 
 namespace tessarin {
 
@@ -83,6 +84,7 @@ private:
     QLabel* m_count = nullptr;
     QPushButton* m_convert = nullptr;
     QPushButton* m_cancel = nullptr;
+    QTimer* m_fitColumns = nullptr;
     bool m_showing = false;  // rows being shown: their check boxes are not the user's
     QElapsedTimer m_sinceLauncherUpdate;
     std::unique_ptr<BatchList> m_list;
