@@ -167,7 +167,7 @@ TEST_F(Win32ListTest, AFolderIsReadTickedAndConvertedAsTheUserLeavesIt) {
     // One summary, and one taskbar progress for the whole list: cleared once,
     // one flash as the list ends behind the other window.
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].text, u"2 converted, 2 skipped, 0 failed");
+    EXPECT_EQ(asked[0].text, u"2 converted, 1 skipped, 1 could not be read, 0 failed");
     EXPECT_EQ(asked[0].buttons, (std::vector<std::u16string>{u"Show in folder", u"OK"}));
     EXPECT_EQ(std::count(taskbar.calls.begin(), taskbar.calls.end(), "clear"), 1);
     ASSERT_TRUE(behind);
@@ -190,7 +190,7 @@ TEST_F(Win32ListTest, ExistingOutputsAreAskedAboutOnceAndSkippedWhenTheUserSaysS
     EXPECT_EQ(asked[0].text, u"2 output files already exist.");
     EXPECT_EQ(asked[0].buttons,
               (std::vector<std::u16string>{u"Overwrite", u"Skip those", u"Cancel"}));
-    EXPECT_EQ(asked[1].text, u"0 converted, 2 skipped, 0 failed");
+    EXPECT_EQ(asked[1].text, u"0 converted, 2 skipped, 0 could not be read, 0 failed");
     EXPECT_EQ(cell(0, BatchWindowWin32::Status), u"skipped: the output exists");
     std::ifstream kept(std::filesystem::path(m_folder + u"\\[Mirelo]a.mkv"));
     std::string content;
