@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "batch_window_win32.h"
+#include "list_runner.h"
 #include "prompts_win32.h"
 #include "question_box_win32.h"
 #include "transcoder_path.h"
@@ -196,6 +197,84 @@ TEST_F(Win32ListTest, ExistingOutputsAreAskedAboutOnceAndSkippedWhenTheUserSaysS
     std::string content;
     kept >> content;
     EXPECT_EQ(content, "earlier");
+}
+
+// What a text needs in a control's font: on one line, or wrapped at the
+// control's width.
+SIZE text_extent(HWND control, const std::u16string& text, bool wrapped) {
+    RECT client{};
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT needed{0, 0, wrapped ? client.right : 0, 0};
+    const std::wstring wide(text.begin(), text.end());
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &needed,
+              DT_CALCRECT | DT_NOPREFIX | (wrapped ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return {needed.right - needed.left, needed.bottom - needed.top};
+}
+
+SIZE client_size(HWND control) {
+    RECT client{};
+    GetClientRect(control, &client);
+    return {client.right, client.bottom};
+}
+
+// Every control inside the window and apart from the others; the labels,
+// the longest count, a running row's status, the largest number of files
+// and an empty folder's long note fit. Also at 144 DPI.
+TEST_F(Win32ListTest, ItsTextsFitAndNoControlOverlapsAnother) {
+    make_clip(m_folder + u"\\sub\\below.mkv");
+    open({m_folder});
+    RECT window_client{};
+    GetClientRect(dialog(), &window_client);
+    std::vector<std::pair<HWND, RECT>> placed;
+    for (HWND child = GetWindow(dialog(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, dialog(), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_GE(rect.left, 0);
+        EXPECT_GE(rect.top, 0);
+        EXPECT_LE(rect.right, window_client.right);
+        EXPECT_LE(rect.bottom, window_client.bottom);
+        for (const auto& [other, other_rect] : placed) {
+            RECT common{};
+            EXPECT_FALSE(IntersectRect(&common, &rect, &other_rect))
+                << GetDlgCtrlID(other) << " and " << GetDlgCtrlID(child);
+        }
+        placed.emplace_back(child, rect);
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (GetDlgCtrlID(child) != IDC_BATCH_NOTE && std::wstring(name) == L"Static") {
+            std::u16string text = window_text(child);
+            // A label's & marks its key and is not drawn.
+            if (!(GetWindowLongW(child, GWL_STYLE) & SS_NOPREFIX))
+                text.erase(std::remove(text.begin(), text.end(), u'&'), text.end());
+            EXPECT_LE(text_extent(child, text, false).cx, client_size(child).cx) << narrow(text);
+        }
+    }
+
+    const std::u16string note = window_text(item(IDC_BATCH_NOTE));
+    EXPECT_EQ(note.rfind(u"No movie files (", 0), 0u) << narrow(note);
+    EXPECT_NE(note.find(u"subfolders hold 1 movie file"), std::u16string::npos) << narrow(note);
+    EXPECT_LE(text_extent(item(IDC_BATCH_NOTE), note, true).cy,
+              client_size(item(IDC_BATCH_NOTE)).cy)
+        << narrow(note);
+    EXPECT_LE(text_extent(item(IDC_BATCH_COUNT), u"120 of 120, 101:45:00 remaining", false).cx,
+              client_size(item(IDC_BATCH_COUNT)).cx);
+    // A running row's status in its column, with the ListView's margins.
+    EXPECT_LE(SendMessageW(list(), LVM_GETSTRINGWIDTHW, 0,
+                           reinterpret_cast<LPARAM>(L"100 %, 870 fps, 01:10:00 remaining")) +
+                  12,
+              ListView_GetColumnWidth(list(), BatchWindowWin32::Status));
+    // The largest number beside the drop-down's arrow.
+    HWND combo = item(IDC_BATCH_FILES_AT_ONCE);
+    const std::string most = std::to_string(most_files_at_once());
+    EXPECT_LE(text_extent(combo, std::u16string(most.begin(), most.end()), false).cx +
+                  GetSystemMetricsForDpi(SM_CXVSCROLL, GetDpiForWindow(dialog())),
+              client_size(combo).cx);
 }
 
 // The list grows with the window; the buttons keep to its bottom right
