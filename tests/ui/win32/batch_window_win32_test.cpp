@@ -105,13 +105,16 @@ protected:
         return static_cast<int>(SendMessageW(item(IDC_BATCH_FILES_AT_ONCE), CB_GETCURSEL, 0, 0)) +
                1;
     }
-    // Rows whose status shows their transcoder's progress: "42 %, 87 fps, …".
+    // A status of progress past the start: "42 %, 87 fps, …".
+    bool moving(int row) const {
+        const std::u16string status = cell(row, BatchWindowWin32::Status);
+        return status.find(u" %, ") != std::u16string::npos && status.rfind(u"0 %", 0) != 0;
+    }
     int movingRows() const {
-        int moving = 0;
+        int rows = 0;
         for (int i = 0; i < ListView_GetItemCount(list()); ++i)
-            if (cell(i, BatchWindowWin32::Status).find(u" %, ") != std::u16string::npos)
-                ++moving;
-        return moving;
+            rows += moving(i) ? 1 : 0;
+        return rows;
     }
     int rowOf(const std::u16string& name) const {
         const int rows = ListView_GetItemCount(list());
@@ -294,9 +297,9 @@ TEST_F(Win32ListTest, CancelAsksThenStopsTheRunningFilesAndSkipsTheRest) {
     click(IDC_BATCH_CONVERT);
     pumpUntil([this] { return movingRows() == 2 || !m_window->logic().isRunning(); });
     ASSERT_EQ(movingRows(), 2);
-    std::vector<bool> moving;
+    std::vector<bool> running;
     for (int row = 0; row < 3; ++row)
-        moving.push_back(cell(row, BatchWindowWin32::Status).find(u" %, ") != std::u16string::npos);
+        running.push_back(moving(row));
 
     answers = {1};
     click(IDC_BATCH_CANCEL);
@@ -312,7 +315,7 @@ TEST_F(Win32ListTest, CancelAsksThenStopsTheRunningFilesAndSkipsTheRest) {
     EXPECT_FALSE(m_window->ended());
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(cell(row, BatchWindowWin32::Status), moving[static_cast<std::size_t>(row)]
+        EXPECT_EQ(cell(row, BatchWindowWin32::Status), running[static_cast<std::size_t>(row)]
                                                            ? u"stopped"
                                                            : u"skipped: the list was stopped");
     }
