@@ -35,6 +35,7 @@
 #define IDC_BATCH_CONVERT 1106
 #define IDC_BATCH_CANCEL 1107
 #define IDC_BATCH_KEEP_ORIGINAL 1108
+#define IDC_BATCH_FILES_AT_ONCE 1109
 #define IDC_QUESTION_ICON 1110
 #define IDC_QUESTION_TEXT 1111
 /* The question's buttons, left to right: the first and two after it. */

@@ -4,12 +4,15 @@
 #include <commctrl.h>
 
 #include <cmath>
+#include <string>
 
 #include "codec_table.h"
 #include "dpi_win32.h"
+#include "list_runner.h"
 #include "path_helpers.h"
 #include "question_box_win32.h"
 #include "resource_ids.h"
+#include "settings_win32.h"
 #include "show_in_folder.h"
 #include "text_win32.h"
 #include "window_placement_win32.h"
@@ -37,7 +40,7 @@ struct ColumnTitle {
 };
 
 constexpr ColumnTitle kColumns[] = {
-    {L"File", 84},   {L"Folder", 70}, {L"Audio", 52},
+    {L"File", 84},   {L"Folder", 64}, {L"Audio", 52},
     {L"Action", 66}, {L"Output", 86}, {L"Status", 60},
 };
 
@@ -141,6 +144,15 @@ void BatchWindowWin32::OnInitDialog(HWND dialog) {
         SendMessageW(codec, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(name)));
     }
     SendMessageW(codec, CB_SETCURSEL, kByFileType, 0);
+    // Item i is i + 1 files.
+    HWND files_at_once = item(IDC_BATCH_FILES_AT_ONCE);
+    for (int files = 1; files <= most_files_at_once(); ++files) {
+        const std::wstring text = std::to_wstring(files);
+        SendMessageW(files_at_once, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    const int kept = read_files_at_once();
+    SendMessageW(files_at_once, CB_SETCURSEL, static_cast<WPARAM>(kept - 1), 0);
+    m_list->OnFilesAtOnceChosen(kept);
     SendMessageW(item(IDC_BATCH_PROGRESS), PBM_SETRANGE32, 0, 100);
     fillLastColumn();
 
@@ -233,6 +245,16 @@ bool BatchWindowWin32::OnCommand(WPARAM wParam) {
             if (code == CBN_SELCHANGE) {
                 m_list->OnCodecChosen(
                     static_cast<int>(SendMessageW(item(IDC_BATCH_CODEC), CB_GETCURSEL, 0, 0)));
+            }
+            return true;
+        case IDC_BATCH_FILES_AT_ONCE:
+            if (code == CBN_SELCHANGE) {
+                const auto chosen = SendMessageW(item(IDC_BATCH_FILES_AT_ONCE), CB_GETCURSEL, 0, 0);
+                if (chosen != CB_ERR) {
+                    const int files = static_cast<int>(chosen) + 1;
+                    m_list->OnFilesAtOnceChosen(files);
+                    write_files_at_once(files);
+                }
             }
             return true;
         case IDC_BATCH_SUBFOLDERS:
@@ -362,6 +384,7 @@ void BatchWindowWin32::setOverall(int position, std::u16string_view count) {
 
 void BatchWindowWin32::setRunning(bool running) {
     EnableWindow(item(IDC_BATCH_CODEC), running ? FALSE : TRUE);
+    EnableWindow(item(IDC_BATCH_FILES_AT_ONCE), running ? FALSE : TRUE);
     EnableWindow(item(IDC_BATCH_SUBFOLDERS), running ? FALSE : TRUE);
     EnableWindow(item(IDC_BATCH_KEEP_ORIGINAL), running ? FALSE : TRUE);
 }

@@ -17,8 +17,9 @@
 namespace tessarin {
 
 // The dialog template IDD_BATCH: a ListView with check boxes, the codec
-// choice, "Include subfolders", the overall bar with its "n of m", Convert
-// and Cancel. Its own taskbar button follows the whole list.
+// choice, "Include subfolders", "Keep the original too", "Files at once"
+// (kept in the registry), the overall bar with its "n of m", Convert and
+// Cancel. Its own taskbar button follows the whole list.
 class BatchWindowWin32 : public BatchListView {
 public:
     // Posted to the dialog when the queue has work.

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "batch_window_win32.h"
+#include "list_runner.h"
 #include "prompts_win32.h"
 #include "question_box_win32.h"
+#include "settings_win32.h"
 #include "transcoder_path.h"
 #include "win32_clips.h"
 #include "window_win32_fixture.h"
@@ -22,6 +25,31 @@ struct Asked {
     std::u16string text;
     std::vector<std::u16string> buttons;
 };
+
+// The kept "Files at once" as the registry holds it; nothing when absent.
+std::optional<DWORD> kept_files_at_once() {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kFilesAtOnceValue, RRF_RT_REG_DWORD, nullptr,
+                     &value, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+// Any number, even one the window would never write; nothing deletes it.
+void keep_files_at_once(std::optional<DWORD> value) {
+    if (!value) {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kFilesAtOnceValue);
+        return;
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, kFilesAtOnceValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value),
+                   sizeof *value);
+    RegCloseKey(key);
+}
 
 class Win32ListTest : public ::testing::Test {
 protected:
@@ -35,9 +63,11 @@ protected:
         std::filesystem::remove_all(std::filesystem::path(m_folder), ignored);
         std::filesystem::create_directories(std::filesystem::path(m_folder + u"\\sub"));
         set_transcoder_path(ffmpeg_path());
+        m_keptBefore = kept_files_at_once();
     }
     void TearDown() override {
         m_window.reset();
+        keep_files_at_once(m_keptBefore);
         std::error_code ignored;
         std::filesystem::remove_all(std::filesystem::path(m_folder), ignored);
     }
@@ -64,6 +94,28 @@ protected:
     HWND item(int id) const { return GetDlgItem(dialog(), id); }
     HWND list() const { return item(IDC_BATCH_LIST); }
     void click(int id) { SendMessageW(item(id), BM_CLICK, 0, 0); }
+    // As the user picks from a drop-down list.
+    void choose(int id, int index) {
+        SendMessageW(item(id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(dialog(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(item(id)));
+    }
+    void chooseFilesAtOnce(int files) { choose(IDC_BATCH_FILES_AT_ONCE, files - 1); }
+    int shownFilesAtOnce() const {
+        return static_cast<int>(SendMessageW(item(IDC_BATCH_FILES_AT_ONCE), CB_GETCURSEL, 0, 0)) +
+               1;
+    }
+    // A status of progress past the start: "42 %, 87 fps, …".
+    bool moving(int row) const {
+        const std::u16string status = cell(row, BatchWindowWin32::Status);
+        return status.find(u" %, ") != std::u16string::npos && status.rfind(u"0 %", 0) != 0;
+    }
+    int movingRows() const {
+        int rows = 0;
+        for (int i = 0; i < ListView_GetItemCount(list()); ++i)
+            rows += moving(i) ? 1 : 0;
+        return rows;
+    }
     int rowOf(const std::u16string& name) const {
         const int rows = ListView_GetItemCount(list());
         for (int i = 0; i < rows; ++i)
@@ -95,6 +147,7 @@ protected:
     std::vector<Asked> asked;
     std::vector<int> answers;
     std::unique_ptr<BatchWindowWin32> m_window;
+    std::optional<DWORD> m_keptBefore;  // the registry's, put back after each test
 };
 
 // A folder with a subfolder: what needs converting is ticked and converted,
@@ -167,7 +220,7 @@ TEST_F(Win32ListTest, AFolderIsReadTickedAndConvertedAsTheUserLeavesIt) {
     // One summary, and one taskbar progress for the whole list: cleared once,
     // one flash as the list ends behind the other window.
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].text, u"2 converted, 2 skipped, 0 failed");
+    EXPECT_EQ(asked[0].text, u"2 converted, 1 skipped, 1 could not be read, 0 failed");
     EXPECT_EQ(asked[0].buttons, (std::vector<std::u16string>{u"Show in folder", u"OK"}));
     EXPECT_EQ(std::count(taskbar.calls.begin(), taskbar.calls.end(), "clear"), 1);
     ASSERT_TRUE(behind);
@@ -190,12 +243,213 @@ TEST_F(Win32ListTest, ExistingOutputsAreAskedAboutOnceAndSkippedWhenTheUserSaysS
     EXPECT_EQ(asked[0].text, u"2 output files already exist.");
     EXPECT_EQ(asked[0].buttons,
               (std::vector<std::u16string>{u"Overwrite", u"Skip those", u"Cancel"}));
-    EXPECT_EQ(asked[1].text, u"0 converted, 2 skipped, 0 failed");
+    EXPECT_EQ(asked[1].text, u"0 converted, 2 skipped, 0 could not be read, 0 failed");
     EXPECT_EQ(cell(0, BatchWindowWin32::Status), u"skipped: the output exists");
     std::ifstream kept(std::filesystem::path(m_folder + u"\\[Mirelo]a.mkv"));
     std::string content;
     kept >> content;
     EXPECT_EQ(content, "earlier");
+}
+
+// Two long clips at once: both rows move at the same time, the count tells
+// the files ended and the time left, and the choice waits while they run.
+TEST_F(Win32ListTest, TwoFilesAtOnceBothShowTheirProgress) {
+    make_clip(m_folder + u"\\one.mp4", u"clip-long.mp4");
+    make_clip(m_folder + u"\\two.mp4", u"clip-long.mp4");
+    open({m_folder});
+    chooseFilesAtOnce(2);
+    click(IDC_BATCH_CONVERT);
+    ASSERT_TRUE(m_window->logic().isRunning());
+    EXPECT_FALSE(IsWindowEnabled(item(IDC_BATCH_FILES_AT_ONCE)));
+    pumpUntil([this] { return movingRows() == 2 || !m_window->logic().isRunning(); });
+    EXPECT_EQ(movingRows(), 2) << narrow(cell(0, BatchWindowWin32::Status)) << " / "
+                               << narrow(cell(1, BatchWindowWin32::Status));
+    std::u16string count;
+    pumpUntil([&] {
+        count = window_text(item(IDC_BATCH_COUNT));
+        return count.find(u"remaining") != std::u16string::npos || !m_window->logic().isRunning();
+    });
+    // "1 of 2, 00:00:04 remaining": ended files of those planned.
+    EXPECT_EQ(count.size(), std::u16string(u"0 of 2, 00:00:00 remaining").size()) << narrow(count);
+    EXPECT_TRUE(count.rfind(u"0 of 2, ", 0) == 0 || count.rfind(u"1 of 2, ", 0) == 0)
+        << narrow(count);
+    pumpUntil([this] { return !m_window->logic().isRunning(); });
+
+    EXPECT_TRUE(IsWindowEnabled(item(IDC_BATCH_FILES_AT_ONCE)));
+    EXPECT_EQ(window_text(item(IDC_BATCH_COUNT)), u"2 of 2");
+    for (const char16_t* name : {u"one.mp4", u"two.mp4"}) {
+        SCOPED_TRACE(narrow(name));
+        EXPECT_EQ(cell(rowOf(name), BatchWindowWin32::Status), u"done");
+        EXPECT_EQ(stream_fields(m_folder + u"\\[Mirelo]" + name, u"a"),
+                  "codec_name=aac|channels=2");
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u"2 converted, 0 skipped, 0 could not be read, 0 failed");
+}
+
+// Cancel asks first. No changes nothing; Yes stops every running file,
+// leaving nothing of it, and skips the one not started.
+TEST_F(Win32ListTest, CancelAsksThenStopsTheRunningFilesAndSkipsTheRest) {
+    for (const char16_t* name : {u"\\a.mp4", u"\\b.mp4", u"\\c.mp4"})
+        make_clip(m_folder + name, u"clip-long.mp4");
+    open({m_folder});
+    chooseFilesAtOnce(2);
+    click(IDC_BATCH_CONVERT);
+    pumpUntil([this] { return movingRows() == 2 || !m_window->logic().isRunning(); });
+    ASSERT_EQ(movingRows(), 2);
+    std::vector<bool> running;
+    for (int row = 0; row < 3; ++row)
+        running.push_back(moving(row));
+
+    answers = {1};
+    click(IDC_BATCH_CANCEL);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u"Stop converting the list?");
+    EXPECT_EQ(asked[0].buttons, (std::vector<std::u16string>{u"Yes", u"No"}));
+    EXPECT_TRUE(m_window->logic().isRunning());
+    EXPECT_FALSE(m_window->ended());
+
+    answers = {0};
+    click(IDC_BATCH_CANCEL);
+    pumpUntil([this] { return !m_window->logic().isRunning(); });
+    EXPECT_FALSE(m_window->ended());
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell(row, BatchWindowWin32::Status), running[static_cast<std::size_t>(row)]
+                                                           ? u"stopped"
+                                                           : u"skipped: the list was stopped");
+    }
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].text, u"0 converted, 1 skipped, 0 could not be read, 0 failed, 2 stopped");
+    EXPECT_EQ(asked[2].buttons, std::vector<std::u16string>{u"OK"});
+    std::vector<std::u16string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(m_folder)))
+        left.push_back(entry.path().filename().u16string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::u16string>{u"a.mp4", u"b.mp4", u"c.mp4", u"sub"}));
+}
+
+// "Files at once" offers 1 to twice the cores and is kept for the next
+// window; what the registry holds is taken within those bounds.
+TEST_F(Win32ListTest, TheFilesAtOnceChoiceIsKeptForTheNextWindow) {
+    keep_files_at_once(std::nullopt);
+    open({m_folder});
+    HWND combo = item(IDC_BATCH_FILES_AT_ONCE);
+    const int most = most_files_at_once();
+    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), most);
+    for (int i = 0; i < most; ++i) {
+        wchar_t text[16] = {};
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::wstring(text), std::to_wstring(i + 1));
+    }
+    EXPECT_EQ(shownFilesAtOnce(), default_files_at_once());
+    EXPECT_EQ(m_window->logic().filesAtOnce(), default_files_at_once());
+
+    chooseFilesAtOnce(1);
+    EXPECT_EQ(m_window->logic().filesAtOnce(), 1);
+    EXPECT_EQ(kept_files_at_once(), std::optional<DWORD>(1));
+    click(IDC_BATCH_CANCEL);
+    ASSERT_TRUE(m_window->ended());
+    open({m_folder});
+    EXPECT_EQ(shownFilesAtOnce(), 1);
+    EXPECT_EQ(m_window->logic().filesAtOnce(), 1);
+
+    const struct {
+        std::optional<DWORD> kept;
+        int shown;
+    } cases[] = {
+        {std::nullopt, default_files_at_once()},
+        {0, 1},
+        {static_cast<DWORD>(most), most},
+        {static_cast<DWORD>(most) + 1, most},  // kept on a machine with more cores
+        {0xFFFFFFFF, most},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept ? std::to_string(*c.kept) : "none");
+        keep_files_at_once(c.kept);
+        m_window.reset();
+        open({m_folder});
+        EXPECT_EQ(shownFilesAtOnce(), c.shown);
+        EXPECT_EQ(m_window->logic().filesAtOnce(), c.shown);
+    }
+}
+
+// What a text needs in a control's font: on one line, or wrapped at the
+// control's width.
+SIZE text_extent(HWND control, const std::u16string& text, bool wrapped) {
+    RECT client{};
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT needed{0, 0, wrapped ? client.right : 0, 0};
+    const std::wstring wide(text.begin(), text.end());
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &needed,
+              DT_CALCRECT | DT_NOPREFIX | (wrapped ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return {needed.right - needed.left, needed.bottom - needed.top};
+}
+
+SIZE client_size(HWND control) {
+    RECT client{};
+    GetClientRect(control, &client);
+    return {client.right, client.bottom};
+}
+
+// Every control inside the window and apart from the others; the labels,
+// the longest count, a running row's status, the largest number of files
+// and an empty folder's long note fit. Also at 144 DPI.
+TEST_F(Win32ListTest, ItsTextsFitAndNoControlOverlapsAnother) {
+    make_clip(m_folder + u"\\sub\\below.mkv");
+    open({m_folder});
+    RECT window_client{};
+    GetClientRect(dialog(), &window_client);
+    std::vector<std::pair<HWND, RECT>> placed;
+    for (HWND child = GetWindow(dialog(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, dialog(), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_GE(rect.left, 0);
+        EXPECT_GE(rect.top, 0);
+        EXPECT_LE(rect.right, window_client.right);
+        EXPECT_LE(rect.bottom, window_client.bottom);
+        for (const auto& [other, other_rect] : placed) {
+            RECT common{};
+            EXPECT_FALSE(IntersectRect(&common, &rect, &other_rect))
+                << GetDlgCtrlID(other) << " and " << GetDlgCtrlID(child);
+        }
+        placed.emplace_back(child, rect);
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (GetDlgCtrlID(child) != IDC_BATCH_NOTE && std::wstring(name) == L"Static") {
+            std::u16string text = window_text(child);
+            // A label's & marks its key and is not drawn.
+            if (!(GetWindowLongW(child, GWL_STYLE) & SS_NOPREFIX))
+                text.erase(std::remove(text.begin(), text.end(), u'&'), text.end());
+            EXPECT_LE(text_extent(child, text, false).cx, client_size(child).cx) << narrow(text);
+        }
+    }
+
+    const std::u16string note = window_text(item(IDC_BATCH_NOTE));
+    EXPECT_EQ(note.rfind(u"No movie files (", 0), 0u) << narrow(note);
+    EXPECT_NE(note.find(u"subfolders hold 1 movie file"), std::u16string::npos) << narrow(note);
+    EXPECT_LE(text_extent(item(IDC_BATCH_NOTE), note, true).cy,
+              client_size(item(IDC_BATCH_NOTE)).cy)
+        << narrow(note);
+    EXPECT_LE(text_extent(item(IDC_BATCH_COUNT), u"120 of 120, 101:45:00 remaining", false).cx,
+              client_size(item(IDC_BATCH_COUNT)).cx);
+    // A running row's status in its column, with the ListView's margins.
+    EXPECT_LE(SendMessageW(list(), LVM_GETSTRINGWIDTHW, 0,
+                           reinterpret_cast<LPARAM>(L"100 %, 870 fps, 01:10:00 remaining")) +
+                  12,
+              ListView_GetColumnWidth(list(), BatchWindowWin32::Status));
+    // The largest number beside the drop-down's arrow.
+    HWND combo = item(IDC_BATCH_FILES_AT_ONCE);
+    const std::string most = std::to_string(most_files_at_once());
+    EXPECT_LE(text_extent(combo, std::u16string(most.begin(), most.end()), false).cx +
+                  GetSystemMetricsForDpi(SM_CXVSCROLL, GetDpiForWindow(dialog())),
+              client_size(combo).cx);
 }
 
 // The list grows with the window; the buttons keep to its bottom right

@@ -229,7 +229,7 @@ check "Convert is on once both are read" wait_for_line 'child|Button|1106|1|1|&C
 list=$(x_window "Tessarin — 2 files" || true)
 [ -z "$list" ] || import -window "$list" "$shots/win32-list-window.png"
 [ -z "$list" ] || xdotool windowactivate --sync "$list" key alt+c
-check "one summary" wait_for_line 'child|Static|1111|1|1|1 converted, 1 skipped, 0 failed'
+check "one summary" wait_for_line 'child|Static|1111|1|1|1 converted, 1 skipped, 0 could not be read, 0 failed'
 box=$(x_window tessarin || true)
 [ -z "$box" ] || import -window "$box" "$shots/win32-list-summary.png"
 [ -z "$box" ] || xdotool windowactivate --sync "$box" key Escape

@@ -1,0 +1,16 @@
+// Win32 front end: the choices Tessarin keeps between runs, in the user's registry.
+#pragma once
+
+namespace tessarin {
+
+// Under HKEY_CURRENT_USER.
+inline constexpr wchar_t kSettingsKey[] = L"Software\\Tessarin";
+inline constexpr wchar_t kFilesAtOnceValue[] = L"FilesAtOnce";
+
+// The list's "Files at once", 1 to most_files_at_once(); default_files_at_once()
+// when nothing usable was kept.
+int read_files_at_once();
+// False when the registry refused it.
+bool write_files_at_once(int files);
+
+}  // namespace tessarin
