@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "audio_text.h"
 #include "clock.h"
@@ -65,11 +66,14 @@ std::u16string empty_list_note(const std::vector<std::u16string>& given, std::si
     return note;
 }
 
-// "42 %, 87 fps, 00:01:10 remaining".
+// "42 %, 87 fps, 00:01:10 remaining"; no time before there is a pace to go by.
 std::u16string row_progress_text(const FileProgress& progress) {
     const double percent = std::clamp(progress.percent, 0.0, 100.0);
-    return number(progress_position(percent)) + u" %, " + fps_text(progress.fps) + u", " +
-           remaining_time_text(progress.elapsed_us, percent);
+    std::u16string text = number(progress_position(percent)) + u" %, " + fps_text(progress.fps);
+    if (percent > 0) {
+        text += u", " + remaining_time_text(progress.elapsed_us, percent);
+    }
+    return text;
 }
 
 }  // namespace
@@ -509,7 +513,14 @@ void BatchList::fileEnded(int index, FileOutcome outcome, const std::u16string& 
 }
 
 void BatchList::listEnded() {
-    m_queue.post([this] { listFinished(); });
+    m_queue.post([this] {
+        // The summary waits for the answer rather than open over the question.
+        if (m_asking) {
+            m_endedWhileAsking = true;
+            return;
+        }
+        listFinished();
+    });
 }
 
 std::u16string BatchList::summary() const {
@@ -578,20 +589,35 @@ void BatchList::notify(ListEvent event, double progress) {
     }
 }
 
+int BatchList::askWhileRunning(std::u16string_view question) {
+    m_asking = true;
+    const int answer = m_view.ask(question, {u"Yes", u"No"});
+    m_asking = false;
+    return answer;
+}
+
 void BatchList::OnCancel() {
     if (!m_running) {
         m_view.endDialog(IDCANCEL);
         return;
     }
     // A stray click must not stop hours of work; No changes nothing.
-    if (m_view.ask(kStopListQuestion, {u"Yes", u"No"}) == 0 && m_running) {
+    const bool stop = askWhileRunning(kStopListQuestion) == 0;
+    if (std::exchange(m_endedWhileAsking, false)) {
+        listFinished();
+    } else if (stop) {
         m_runner.stopList();
     }
 }
 
 void BatchList::OnClose() {
     if (m_running) {
-        if (m_view.ask(kExitQuestion, {u"Yes", u"No"}) != 0) {
+        const bool exit = askWhileRunning(kExitQuestion) == 0;
+        const bool ended = std::exchange(m_endedWhileAsking, false);
+        if (!exit) {
+            if (ended) {
+                listFinished();
+            }
             return;
         }
         m_runner.stopList();

@@ -139,6 +139,8 @@ private:
     void showRow(int index) { m_view.showRow(index, m_rows[static_cast<std::size_t>(index)]); }
     void finishRow(int index, RowOutcome outcome, std::u16string status);
     void showOverall();
+    // A Yes/No question while the list converts.
+    int askWhileRunning(std::u16string_view question);
     void listFinished();
     void notify(ListEvent event, double progress);
 
@@ -163,6 +165,8 @@ private:
     bool m_readingFiles = false;
     std::u16string m_emptyNote;  // why an empty list is empty
     bool m_running = false;
+    bool m_asking = false;            // a question of askWhileRunning() is open
+    bool m_endedWhileAsking = false;  // and the list ended meanwhile
     int m_planned = 0;
     int m_ended = 0;
     // Of the rows, while the list converts: each planned file's share of the

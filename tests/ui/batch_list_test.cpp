@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "batch_list.h"
 #include "media_fixture.h"
@@ -51,8 +53,17 @@ public:
     void setConvertEnabled(bool e) override { convertEnabled = e; }
     int selected = -1;
     int selectedRow() const override { return selected; }
+    std::function<void()> whileAsking;  // the question's own message loop
+    int asking = 0;
+    bool askedOverAQuestion = false;
     int ask(std::u16string_view text, const std::vector<std::u16string>& buttons) override {
         questions.emplace_back(text);
+        askedOverAQuestion |= asking > 0;
+        if (whileAsking) {
+            ++asking;
+            std::exchange(whileAsking, nullptr)();
+            --asking;
+        }
         if (answers.empty())
             return static_cast<int>(buttons.size()) - 1;
         const int answer = answers.front();
@@ -312,6 +323,42 @@ TEST_F(BatchListTest, CancelAsksWhetherToStopTheWholeList) {
     // Idle, Cancel closes the window.
     m_list.OnCancel();
     EXPECT_EQ(m_view.ended, 2);
+}
+
+// A list that ends while its stop or exit question is open shows its
+// summary once the question is answered, not over it; No lets it end as
+// it would have.
+TEST_F(BatchListTest, AnEndWhileAskingWaitsForTheAnswer) {
+    open(false);
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing);
+        std::filesystem::remove(output("ac3.mkv"));
+        m_view.questions.clear();
+        m_view.answers = {1};
+        m_view.askedOverAQuestion = false;
+        bool asked = false;
+        m_view.onRow = [&](int, const BatchRow& r) {
+            if (asked || r.status != u"0 %")
+                return;
+            asked = true;
+            m_view.whileAsking = [&] {
+                pumpUntil([&] { return row("ac3.mkv").outcome == RowOutcome::Converted; });
+                // The list's end is posted just after the file's; let it in.
+                std::unique_lock lock(m_wakeMutex);
+                m_woken.wait_for(lock, std::chrono::seconds(5), [this] { return m_wakes > 0; });
+                m_wakes = 0;
+                lock.unlock();
+                m_queue.runPending();
+            };
+            closing ? m_list.OnClose() : m_list.OnCancel();
+        };
+        convert();
+        m_view.onRow = nullptr;
+        EXPECT_FALSE(m_view.askedOverAQuestion);
+        ASSERT_EQ(m_view.questions.size(), 2u);
+        EXPECT_EQ(u8(m_view.questions[1]), "1 converted, 1 skipped, 1 could not be read, 0 failed");
+        EXPECT_EQ(m_view.ended, -1);
+    }
 }
 
 // A folder without movies says so, and where some are when its subfolders
