@@ -47,6 +47,16 @@ FilePlan list_plan(const MediaInfo& info, std::u16string_view codec, bool keep_o
     return plan_where(info, codec, keep_original, player_cannot_play);
 }
 
+std::optional<std::u16string> original_refusal(const MediaInfo& info, std::u16string_view output) {
+    for (const StreamInfo& stream : info.streams) {
+        if (player_cannot_play(stream) && !container_keeps_original(output, stream.codec)) {
+            return u"." + extension_of_path(output) + u" cannot keep the " + stream_text(stream) +
+                   u" original";
+        }
+    }
+    return std::nullopt;
+}
+
 FilePlan window_plan(const MediaInfo& info, std::u16string_view codec) {
     return plan_where(info, codec, false,
                       [](const StreamInfo& stream) { return stream.type == StreamType::Audio; });

@@ -1,6 +1,7 @@
 // Conversion: what is done to each stream of a file once it is read.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,11 @@ struct FilePlan {
 // The list's plan: the audio the player cannot play is converted, every other
 // stream copied.
 FilePlan list_plan(const MediaInfo& info, std::u16string_view codec, bool keep_original);
+
+// Why the container at output cannot keep the originals of info's audio the
+// player cannot play: ".mp4 cannot keep the TrueHD stereo original";
+// nothing when it can.
+std::optional<std::u16string> original_refusal(const MediaInfo& info, std::u16string_view output);
 
 // The main window's plan: every audio stream converted to the chosen codec.
 FilePlan window_plan(const MediaInfo& info, std::u16string_view codec);

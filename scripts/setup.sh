@@ -14,6 +14,9 @@ packages=(
     locales dpkg-dev file lintian
     # FFprobe's JSON, read by the conversion core (header-only, for Windows too).
     nlohmann-json3-dev
+    # The command-line program's arguments (header-only, for Windows too), and
+    # GNU parallel, which its tests drive it with.
+    libcli11-dev parallel
     # The desktop's own file chooser, as the package recommends it.
     qt6-gtk-platformtheme
     # The Windows build and its tests under Wine; ffmpeg.exe is built from

@@ -240,14 +240,7 @@ std::optional<std::u16string> BatchList::originalRefusal(const BatchRow& row) co
     if (!m_keepOriginal) {
         return std::nullopt;
     }
-    for (const StreamInfo& stream : row.media.streams) {
-        if (player_cannot_play(stream) && !container_keeps_original(row.output, stream.codec)) {
-            const std::u16string extension = extension_of_path(row.output);
-            const std::u16string original = stream_text(stream);
-            return u"." + extension + u" cannot keep the " + original + u" original";
-        }
-    }
-    return std::nullopt;
+    return original_refusal(row.media, row.output);
 }
 
 FilePlan BatchList::planFor(const BatchRow& row) const {

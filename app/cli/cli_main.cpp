@@ -1,0 +1,42 @@
+// Command-line program: reads the arguments, finds FFmpeg beside the program,
+// runs and reports.
+#include "cli_main.h"
+
+#include "cli_options.h"
+#include "cli_run.h"
+#include "console.h"
+#include "file_ops.h"
+#include "path_helpers.h"
+#include "transcoder_location.h"
+#include "transcoder_path.h"
+#include "utf16.h"
+
+namespace tessarin {
+
+int cli_main(const std::vector<std::string>& arguments) {
+    const CliParse parse = parse_cli_options(arguments);
+    if (!parse.options) {
+        (parse.status == 0 ? write_output : write_error)(parse.text);
+        return parse.status;
+    }
+    const CliOptions& options = *parse.options;
+    // As the window does: the transcoder in bin/ beside the program, the
+    // prober beside it.
+    const std::u16string transcoder =
+        dir_of_path(executable_path()) + std::u16string(transcoder_relative_path());
+    if (!path_entry_exists(transcoder)) {
+        write_error("tessarin-cli: FFmpeg is missing: " + utf8_from_utf16(transcoder) + "\n");
+        return kCliFailedStatus;
+    }
+    set_transcoder_path(transcoder);
+    catch_interruptions();
+    std::unique_ptr<CliReport> report = options.json ? make_json_report()
+                                        : !options.quiet && output_is_live_terminal()
+                                            ? make_live_report(output_has_colour())
+                                            : make_line_report(options.quiet);
+    const int status = run_cli(options, *report);
+    interruption_handled();
+    return status;
+}
+
+}  // namespace tessarin

@@ -1,0 +1,91 @@
+// Command-line program: its arguments, parsed by CLI11.
+#include "cli_options.h"
+
+#include <CLI/CLI.hpp>
+#include <map>
+
+#include "ascii_case.h"
+#include "codec_table.h"
+#include "file_plan.h"
+#include "list_runner.h"
+#include "utf16.h"
+
+namespace tessarin {
+
+CliParse parse_cli_options(const std::vector<std::string>& arguments) {
+    CLI::App app{
+        "Makes movies with AC3, E-AC3, DTS or TrueHD audio playable on the Mirelo player: "
+        "re-encodes only that audio (stereo) and copies every other stream. Each output, "
+        "\"[Mirelo]\" + the input's name, is checked before it gets its name.",
+        "tessarin-cli"};
+    app.set_version_flag("--version", std::string("tessarin-cli ") + TESSARIN_VERSION);
+
+    std::vector<std::string> paths;
+    app.add_option("PATH", paths, "Movie files and folders (folders are scanned for movie files)")
+        ->required();
+    CliOptions options;
+    app.add_flag("-r,--recursive", options.recursive, "Scan the folders' subfolders too");
+
+    std::map<std::string, int> codecs = {{"auto", kByFileType}};
+    std::vector<std::string> codecNames = {"auto"};
+    for (std::size_t i = 0; i < kCodecTable.size(); ++i) {
+        std::string name = utf8_from_utf16(ascii_lowercase(kCodecTable[i].display_name));
+        codecs.emplace(name, static_cast<int>(i) + 1);
+        codecNames.push_back(name);
+    }
+    std::string codec = "auto";
+    app.add_option("--codec", codec,
+                   "The audio codec; auto: by file type (VORBIS for .mkv and .avi, MP2 for .vob, "
+                   ".mpg and .mpeg, AAC for the others)")
+        ->check(CLI::IsMember(codecNames, CLI::ignore_case))
+        ->default_str("auto");
+    app.add_flag("--keep-original", options.keepOriginal,
+                 "Follow each converted track with its original, where the container holds it");
+    options.jobs = default_files_at_once();
+    app.add_option("-j,--jobs", options.jobs, "Files converted at once (default: one a core)")
+        ->check(CLI::Range(1, 1024))
+        ->default_str(std::to_string(options.jobs));
+    std::string existing = "skip";
+    app.add_option("--existing", existing, "What to do with an output that exists already")
+        ->check(CLI::IsMember({"skip", "overwrite"}))
+        ->default_str("skip");
+    std::string outputDir;
+    app.add_option("-o,--output-dir", outputDir,
+                   "Write the outputs here rather than beside each input (with -r, the "
+                   "subfolders are mirrored)");
+    app.add_flag("-n,--dry-run", options.dryRun, "Print the plan for each file; write nothing");
+    app.add_flag("--json", options.json, "One JSON object per line on standard output");
+    app.add_flag("-q,--quiet", options.quiet, "Print nothing but errors and the summary");
+
+    std::vector<char*> pointers;
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) {
+        pointers.push_back(argument.data());
+    }
+    CliParse parse;
+    try {
+        app.parse(static_cast<int>(pointers.size()), pointers.data());
+    } catch (const CLI::CallForHelp&) {
+        parse.text = app.help();
+        return parse;
+    } catch (const CLI::CallForVersion&) {
+        parse.text = std::string("tessarin-cli ") + TESSARIN_VERSION + "\n";
+        return parse;
+    } catch (const CLI::ParseError& error) {
+        parse.status = 2;
+        parse.text = std::string("tessarin-cli: ") + error.what() + "\nRun with --help for more.\n";
+        return parse;
+    }
+    for (const std::string& path : paths) {
+        options.paths.push_back(utf16_from_utf8(path));
+    }
+    options.codecChoice = codecs.at(utf8_from_utf16(ascii_lowercase(utf16_from_utf8(codec))));
+    options.overwrite = existing == "overwrite";
+    if (!outputDir.empty()) {
+        options.outputDir = utf16_from_utf8(outputDir);
+    }
+    parse.options = std::move(options);
+    return parse;
+}
+
+}  // namespace tessarin

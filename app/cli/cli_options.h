@@ -1,0 +1,35 @@
+// Command-line program: what tessarin-cli is asked to do, read from its arguments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessarin {
+
+struct CliOptions {
+    std::vector<std::u16string> paths;  // files and folders, as given
+    bool recursive = false;
+    int codecChoice = 0;  // kByFileType, or 1 + the codec's row
+    bool keepOriginal = false;
+    int jobs = 1;
+    bool overwrite = false;  // --existing overwrite; else existing outputs are skipped
+    std::optional<std::u16string> outputDir;
+    bool dryRun = false;
+    bool json = false;
+    bool quiet = false;
+};
+
+// Either options to run, or a text to print and the status to end with:
+// --help and --version (status 0, on standard output), a usage error (2, on
+// standard error).
+struct CliParse {
+    std::optional<CliOptions> options;
+    int status = 0;
+    std::string text;
+};
+
+// arguments: the program's, its name first, in UTF-8.
+CliParse parse_cli_options(const std::vector<std::string>& arguments);
+
+}  // namespace tessarin

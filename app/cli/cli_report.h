@@ -1,0 +1,54 @@
+// Command-line program: how a run is told, on a terminal, as lines or as JSON.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli_plan.h"
+#include "list_runner.h"
+
+namespace tessarin {
+
+struct CliSummary {
+    int converted = 0;
+    int skipped = 0;
+    int unreadable = 0;
+    int failed = 0;
+    int stopped = 0;
+    int status = 0;  // the exit status
+};
+
+// "10 converted, 2 skipped, 1 could not be read, 1 failed", the list's words.
+std::string summary_text(const CliSummary& summary);
+
+// Hears a run; the run calls it from one thread at a time.
+class CliReport {
+public:
+    virtual ~CliReport() = default;
+    // Each file found, once read, with what will be done to it.
+    virtual void planned(const CliFile& file, bool dryRun) = 0;
+    virtual void started(const CliFile& file) = 0;
+    virtual void progress(const CliFile& file, const FileProgress& progress) = 0;
+    // A converted file's output was checked; reason says why one failed.
+    virtual void ended(const CliFile& file, FileOutcome outcome, const std::u16string& reason) = 0;
+    virtual void summary(const CliSummary& summary) = 0;
+};
+
+// One plain line when a file starts and one when it ends; no progress. quiet:
+// the summary alone.
+std::unique_ptr<CliReport> make_line_report(bool quiet);
+// The lines above, with the running files and the total redrawn in place below them.
+std::unique_ptr<CliReport> make_live_report(bool colour);
+// One JSON object per line.
+std::unique_ptr<CliReport> make_json_report();
+
+// "01:02:03".
+std::string clock_text(double seconds);
+
+// The plain line for a file planned, when there is one to print: the
+// skipped, unreadable and refused, and every file of a dry run.
+std::string cli_planned_line(const CliFile& file, bool dryRun);
+std::string cli_started_line(const CliFile& file);
+std::string cli_ended_line(const CliFile& file, FileOutcome outcome, const std::u16string& reason);
+
+}  // namespace tessarin

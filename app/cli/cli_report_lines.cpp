@@ -1,0 +1,109 @@
+// Command-line program: the run as plain lines, for pipes, logs and cron.
+#include <cmath>
+#include <cstdio>
+
+#include "cli_report.h"
+#include "console.h"
+#include "utf16.h"
+
+namespace tessarin {
+
+std::string summary_text(const CliSummary& summary) {
+    std::string text = std::to_string(summary.converted) + " converted, " +
+                       std::to_string(summary.skipped) + " skipped, " +
+                       std::to_string(summary.unreadable) + " could not be read, " +
+                       std::to_string(summary.failed) + " failed";
+    if (summary.stopped > 0) {
+        text += ", " + std::to_string(summary.stopped) + " stopped";
+    }
+    return text;
+}
+
+std::string clock_text(double seconds) {
+    const auto total = static_cast<long long>(std::max(0.0, std::floor(seconds)));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", total / 3600, total / 60 % 60,
+                  total % 60);
+    return buffer;
+}
+
+std::string cli_planned_line(const CliFile& file, bool dryRun) {
+    const std::string input = utf8_from_utf16(file.input);
+    const std::string plan = utf8_from_utf16(cli_plan_text(file));
+    switch (file.action) {
+        case CliAction::Convert:
+            if (!dryRun) {
+                return {};
+            }
+            return "would convert " + input + " to " + utf8_from_utf16(file.output) + ": " + plan +
+                   (file.overwrite ? ", replacing it" : "");
+        case CliAction::Skip:
+            return "skipped " + input + ": " + plan;
+        case CliAction::Unreadable:
+            return "could not read " + input + ": " + plan;
+        case CliAction::Refuse:
+            return "failed " + input + ": " + plan;
+    }
+    return {};
+}
+
+std::string cli_started_line(const CliFile& file) {
+    return "converting " + utf8_from_utf16(file.input) + ": " +
+           utf8_from_utf16(cli_plan_text(file));
+}
+
+std::string cli_ended_line(const CliFile& file, FileOutcome outcome, const std::u16string& reason) {
+    const std::string input = utf8_from_utf16(file.input);
+    switch (outcome) {
+        case FileOutcome::Converted:
+            return "converted " + input + " to " + utf8_from_utf16(file.output);
+        case FileOutcome::Failed:
+            return "failed " + input + ": " + utf8_from_utf16(reason);
+        case FileOutcome::Stopped:
+            return "stopped " + input;
+        case FileOutcome::Skipped:
+            return "skipped " + input + ": the run was stopped";
+    }
+    return input;
+}
+
+namespace {
+
+class LineReport : public CliReport {
+public:
+    explicit LineReport(bool quiet) : m_quiet(quiet) {}
+
+    void planned(const CliFile& file, bool dryRun) override {
+        const std::string line = cli_planned_line(file, dryRun);
+        if (!m_quiet && !line.empty()) {
+            write_output(line + "\n");
+        }
+    }
+
+    void started(const CliFile& file) override {
+        if (!m_quiet) {
+            write_output(cli_started_line(file) + "\n");
+        }
+    }
+
+    void progress(const CliFile&, const FileProgress&) override {}
+
+    void ended(const CliFile& file, FileOutcome outcome, const std::u16string& reason) override {
+        if (!m_quiet) {
+            write_output(cli_ended_line(file, outcome, reason) + "\n");
+        }
+    }
+
+    void summary(const CliSummary& summary) override { write_output(summary_text(summary) + "\n"); }
+
+private:
+    bool m_quiet;
+};
+
+}  // namespace
+
+std::unique_ptr<CliReport> make_line_report(bool quiet) {
+    return std::make_unique<LineReport>(quiet);
+}
+
+}  // namespace tessarin

@@ -1,0 +1,191 @@
+// Command-line program: the live display on a terminal, one line a running
+// file and a total, redrawn in place under the lines of ended files.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "cli_report.h"
+#include "console.h"
+#include "utf16.h"
+
+namespace tessarin {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The display is redrawn at most this often for progress alone.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+
+constexpr const char* kGreen = "\x1b[32m";
+constexpr const char* kRed = "\x1b[31m";
+constexpr const char* kYellow = "\x1b[33m";
+constexpr const char* kPlain = "\x1b[0m";
+
+// text cut to columns code points, "…" marking the cut; wide characters are
+// counted as one.
+std::string fit(const std::string& text, int columns) {
+    std::u16string wide = utf16_from_utf8(text);
+    if (columns <= 0) {
+        return {};
+    }
+    if (static_cast<int>(wide.size()) <= columns) {
+        return text;
+    }
+    wide.resize(static_cast<std::size_t>(columns - 1));
+    return utf8_from_utf16(wide) + "…";
+}
+
+class LiveReport : public CliReport {
+public:
+    explicit LiveReport(bool colour) : m_colour(colour) {}
+
+    void planned(const CliFile& file, bool dryRun) override {
+        if (file.action == CliAction::Convert && !dryRun) {
+            ++m_planned;
+            m_totalWeight += weight(file);
+        }
+        const std::string line = cli_planned_line(file, dryRun);
+        if (!line.empty()) {
+            printAbove(paint(line, file.action == CliAction::Skip ? nullptr : kRed));
+        }
+    }
+
+    void started(const CliFile& file) override {
+        if (m_running.empty() && m_ended == 0) {
+            m_start = Clock::now();
+        }
+        m_running.push_back({&file, FileProgress{}});
+        draw();
+    }
+
+    void progress(const CliFile& file, const FileProgress& progress) override {
+        for (Running& running : m_running) {
+            if (running.file == &file) {
+                running.progress = progress;
+            }
+        }
+        if (Clock::now() - m_lastDraw >= kRedrawInterval) {
+            draw();
+        }
+    }
+
+    void ended(const CliFile& file, FileOutcome outcome, const std::u16string& reason) override {
+        std::erase_if(m_running, [&file](const Running& running) { return running.file == &file; });
+        ++m_ended;
+        m_doneWeight += weight(file);
+        const char* colour = outcome == FileOutcome::Converted ? kGreen
+                             : outcome == FileOutcome::Failed  ? kRed
+                                                               : kYellow;
+        printAbove(paint(cli_ended_line(file, outcome, reason), colour));
+    }
+
+    void summary(const CliSummary& summary) override {
+        m_running.clear();
+        m_planned = 0;
+        erase();
+        write_output(summary_text(summary) + "\n");
+    }
+
+private:
+    struct Running {
+        const CliFile* file;
+        FileProgress progress;
+    };
+
+    static double weight(const CliFile& file) {
+        return file.media.duration > 0 ? file.media.duration : 1.0;
+    }
+
+    std::string paint(const std::string& text, const char* colour) const {
+        return m_colour && colour != nullptr ? colour + text + kPlain : text;
+    }
+
+    void erase() {
+        if (m_drawn > 0) {
+            write_output("\x1b[" + std::to_string(m_drawn) + "F\x1b[J");
+            m_drawn = 0;
+        }
+    }
+
+    void printAbove(const std::string& line) {
+        erase();
+        write_output(line + "\n");
+        draw();
+    }
+
+    std::string runningLine(const Running& running, int width) const {
+        const double percent = std::clamp(running.progress.percent, 0.0, 100.0);
+        char figures[64];
+        std::snprintf(
+            figures, sizeof figures, " %3d %% %5d fps %s", static_cast<int>(std::floor(percent)),
+            static_cast<int>(std::max(0.0, running.progress.fps)),
+            percent > 0
+                ? clock_text(running.progress.elapsed_us / 1e6 * (100 - percent) / percent).c_str()
+                : "--:--:--");
+        const int barWidth = std::clamp(width / 4, 5, 30);
+        const int filled = static_cast<int>(barWidth * percent / 100);
+        const std::string bar = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                                std::string(static_cast<std::size_t>(barWidth - filled), '.') + "]";
+        const int nameWidth =
+            width - 1 - static_cast<int>(std::string(figures).size()) - barWidth - 3;
+        const std::string name = utf8_from_utf16(file_name(running.file->input));
+        std::string fitted = fit(name, std::max(nameWidth, 8));
+        const int pad = std::max(0, nameWidth - static_cast<int>(utf16_from_utf8(fitted).size()));
+        return fitted + std::string(static_cast<std::size_t>(pad), ' ') + " " + paint(bar, kGreen) +
+               figures;
+    }
+
+    static std::u16string file_name(const std::u16string& path) {
+        const std::size_t slash = path.find_last_of(u"/\\");
+        return slash == std::u16string::npos ? path : path.substr(slash + 1);
+    }
+
+    void draw() {
+        if (m_planned == 0) {
+            return;
+        }
+        erase();
+        const int width = output_width();
+        std::string block;
+        int lines = 0;
+        for (const Running& running : m_running) {
+            block += runningLine(running, width) + "\n";
+            ++lines;
+        }
+        double done = m_doneWeight;
+        for (const Running& running : m_running) {
+            done += weight(*running.file) * std::clamp(running.progress.percent, 0.0, 100.0) / 100;
+        }
+        const double elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
+        const double fraction = m_totalWeight > 0 ? done / m_totalWeight : 0;
+        std::string total = std::to_string(m_ended) + " of " + std::to_string(m_planned) +
+                            " done, " + clock_text(elapsed) + " elapsed";
+        if (fraction > 0 && m_ended < m_planned) {
+            total += ", " + clock_text(elapsed * (1 - fraction) / fraction) + " remaining";
+        }
+        block += fit(total, width - 1) + "\n";
+        ++lines;
+        write_output(block);
+        m_drawn = lines;
+        m_lastDraw = Clock::now();
+    }
+
+    bool m_colour;
+    std::vector<Running> m_running;
+    int m_planned = 0;
+    int m_ended = 0;
+    double m_totalWeight = 0;
+    double m_doneWeight = 0;
+    Clock::time_point m_start = Clock::now();
+    Clock::time_point m_lastDraw{};
+    int m_drawn = 0;  // lines of the display now on the screen
+};
+
+}  // namespace
+
+std::unique_ptr<CliReport> make_live_report(bool colour) {
+    return std::make_unique<LiveReport>(colour);
+}
+
+}  // namespace tessarin

@@ -1,0 +1,11 @@
+// Command-line program, POSIX: main.
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "cli_main.h"
+
+int main(int argc, char** argv) {
+    tessarin::prepare_for_child_processes();
+    return tessarin::cli_main(std::vector<std::string>(argv, argv + argc));
+}
