@@ -71,6 +71,18 @@ check "a dry run tells what it would convert" grep -qF \
     "would convert $(windows_path "$movies/$name") to $(windows_path "$movies/[Mirelo]$name")" \
     "$work/dry-run.txt"
 
+# In a console, names are written as the console's own UTF-16: a terminal
+# (Wine's console on a pseudo-terminal) shows them whole. The escape
+# sequences of the live display show that the program saw a console. The
+# movie is named on the command line, which reaches wmain in UTF-16.
+console_command=$(printf 'stty cols 300 rows 40; %q %q run %q --dry-run %q' \
+    "$source_dir/scripts/wine" "$WINEPREFIX" "$cli" "$(windows_path "$movies/$name")")
+script -qec "$console_command" /dev/null </dev/null >"$work/console.txt" 2>&1 || true
+tr -d '\r\n' <"$work/console.txt" >"$work/console-joined.txt"
+check "the console shows the name whole" grep -qF \
+    "would convert $(windows_path "$movies/$name") to" "$work/console-joined.txt"
+check "the program drew on a console" grep -qF $'\e[' "$work/console-joined.txt"
+
 # A folder that converts fully: status 0, the AC3 movie's output checked,
 # the one that plays left alone. Through a pipe, names arrive in UTF-8.
 status=0
@@ -98,16 +110,6 @@ check "the unreadable file is named" grep -qF "could not read $(windows_path "$b
     "$work/broken.txt"
 check "the AC3 movie beside it is converted" \
     test "$(streams "$broken/[Mirelo]$name" | tr '\n' ' ')" = "h264,video vorbis,audio,2 "
-
-# In a console, names are written as the console's own UTF-16: a terminal
-# (Wine's console on a pseudo-terminal) shows them whole. The display that
-# hides the cursor while it draws shows that the program saw a console.
-console_command=$(printf 'stty cols 300 rows 40; %q %q run %q --dry-run %q' \
-    "$source_dir/scripts/wine" "$WINEPREFIX" "$cli" "$(windows_path "$movies")")
-script -qec "$console_command" /dev/null </dev/null >"$work/console.txt" 2>&1 || true
-tr -d '\r\n' <"$work/console.txt" >"$work/console-joined.txt"
-check "the console shows the name whole" grep -qF "$name" "$work/console-joined.txt"
-check "the program drew on a console" grep -qF $'\e[' "$work/console-joined.txt"
 
 # A console's Ctrl+C during a long conversion: it reaches tessarin-cli.exe
 # alone, which stops FFmpeg, reports the file stopped, leaves no output, and
