@@ -1,5 +1,6 @@
 // Engine, Windows: the primitives of child_process_platform.h. Every child
-// runs hidden, inside a job object that ends it when Tessarin ends.
+// runs hidden, on no console of Tessarin's, inside a job object that ends it
+// when Tessarin ends.
 #include <windows.h>
 
 #include <vector>
@@ -67,10 +68,14 @@ bool spawn_child_process(const std::u16string& command, PipeHandle /*read_end*/,
     }
     PROCESS_INFORMATION information{};
 
-    // Suspended until it is in the job object, so that nothing it starts
-    // can escape the job.
+    // No console shared with Tessarin and a process group of its own: a
+    // console's Ctrl+C reaches only tessarin-cli.exe, which stops its children
+    // itself, and no console window opens beside tessarin.exe. Suspended
+    // until it is in the job object, so that nothing it starts can escape
+    // the job.
     const HANDLE job_object = children_job_object();
-    const DWORD flags = job_object != nullptr ? CREATE_SUSPENDED : 0;
+    const DWORD flags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP |
+                        (job_object != nullptr ? CREATE_SUSPENDED : 0);
     const bool created = CreateProcessW(nullptr, command_copy.data(), nullptr, nullptr, TRUE, flags,
                                         nullptr, nullptr, &startup, &information) != 0;
     if (null_device != INVALID_HANDLE_VALUE) {

@@ -134,6 +134,10 @@ check "the input path and the proposed output" \
     wait_for_line "child|Edit|1001|1|1|$(printf '%s' "$windows_output" | sed 's/[][\\.]/\\&/g')"
 sleep 0.5
 import -window "$main" "$shots/win32-main-window-running.png"
+# FFmpeg runs on a console of its own that has no window (Windows' class, then Wine's).
+probe list >"$work/windows-running" 2>/dev/null || true
+check "no console window beside the window while FFmpeg runs" \
+    bash -c "! grep -Eq '^window\|(ConsoleWindowClass|WineConsoleClass)\|' '$work/windows-running'"
 check "the completion question" wait_for_line \
     "child|Static|[0-9-]*|1|1|Transcoding complete!~Please transfer the output video to Mirelo's Documents by iTunes.~Do you want to show the output video?"
 question=$(x_window tessarin || true)
