@@ -1,10 +1,11 @@
 # The Windows installer and ZIP through CPack, built on Debian with its nsis:
 #   cpack --config <build>/CPackConfig.cmake
-# gives Tessarin-<version>-win64.exe and .zip. Both hold tessarin.exe with the
-# transcoder at bin\ffmpeg.exe and its prober at bin\ffprobe.exe, where the
-# program looks for them, and the licences. The installer installs per machine into Program Files, adds a
-# Start-menu entry and an uninstaller.
-install(TARGETS tessarin RUNTIME DESTINATION .)
+# gives Tessarin-<version>-win64.exe and .zip. Both hold tessarin.exe and the
+# console program tessarin-cli.exe side by side, with the transcoder at
+# bin\ffmpeg.exe and its prober at bin\ffprobe.exe, where both programs look
+# for them, and the licences. The installer installs per machine into Program
+# Files, adds a Start-menu entry and an uninstaller.
+install(TARGETS tessarin tessarin-cli RUNTIME DESTINATION .)
 install(FILES ${TESSARIN_WINDOWS_FFMPEG} ${TESSARIN_WINDOWS_FFPROBE} DESTINATION bin)
 # FFmpeg's LGPL, the notices of what is linked into it (libogg, libvorbis,
 # zlib, winpthreads) and ffmpeg-README.txt, which names the build and its source.
@@ -23,7 +24,8 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tessarin)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES OFF)
 
-# The program, not a tool for the PATH: its Start-menu entry is enough.
+# The window's Start-menu entry only; the PATH is left alone, so
+# tessarin-cli.exe is run by its full path or from its folder.
 set(CPACK_PACKAGE_EXECUTABLES tessarin Tessarin)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows installer and ZIP under Wine: built by CPack, installed
 # silently with its "Open with" entries, the installed program started from
-# the Start menu's command and from "Open with", then uninstalled without a
-# trace, the registry as it was before.
+# the Start menu's command and from "Open with", the console program beside
+# it reading a clip with the installed bin\ffprobe.exe, then uninstalled
+# without a trace, the registry as it was before.
 # Run through tests/support/win32_display_run.sh.
 #   windows_installer_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -21,14 +22,15 @@ zip="$work/packages/$name.zip"
 check "the installer is built" test -f "$installer"
 check "the ZIP is built" test -f "$zip"
 
-# The ZIP: the program with its transcoder, FFmpeg's LGPL, the notices of
+# The ZIP: both programs with their transcoder, FFmpeg's LGPL, the notices of
 # what is linked into ffmpeg.exe and the README naming its source, in one folder.
 ffmpeg_files=(bin/ffmpeg.exe bin/ffprobe.exe bin/ffmpeg-README.txt bin/ffmpeg-COPYING.LGPLv2.1.txt
     bin/libogg-COPYING.txt bin/libvorbis-COPYING.txt bin/zlib-copyright.txt
     bin/mingw-w64-copyright.txt)
 cmake -E tar tf "$zip" | grep -v '/$' | sort >"$work/zip-contents"
-printf "$name/%s\n" LICENSE.txt tessarin.exe "${ffmpeg_files[@]}" | sort >"$work/zip-expected"
-check "the ZIP holds the program, bin\\ffmpeg.exe and the licences" \
+programs=(tessarin.exe tessarin-cli.exe)
+printf "$name/%s\n" LICENSE.txt "${programs[@]}" "${ffmpeg_files[@]}" | sort >"$work/zip-expected"
+check "the ZIP holds both programs, bin\\ffmpeg.exe and the licences" \
     diff "$work/zip-expected" "$work/zip-contents"
 
 # FFmpeg's source archive beside the packages: each Debian .dsc with every
@@ -88,7 +90,9 @@ check "installed into Program Files" test -f "$program_files/tessarin.exe"
 for f in "${ffmpeg_files[@]}" LICENSE.txt Uninstall.exe; do
     check "installed $f" test -f "$program_files/$f"
 done
-check "the installed program is the built one" cmp -s "$build_dir/tessarin.exe" "$program_files/tessarin.exe"
+for program in "${programs[@]}"; do
+    check "the installed $program is the built one" cmp -s "$build_dir/$program" "$program_files/$program"
+done
 check "a Start-menu entry for all users" test -f "$start_menu/Tessarin.lnk"
 check "an uninstaller entry" \
     wine_run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessarin' >/dev/null
@@ -120,6 +124,20 @@ check "the installed program ends on Escape" eventually gone
 kill "$program_pid" 2>/dev/null || true
 wait "$program_pid" 2>/dev/null || true
 
+# The installed console program, run by its full path from elsewhere, reads a
+# clip with the bin\ffprobe.exe beside it; nothing is written on a dry run.
+clip="$work/cli clip.mkv"
+ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=25:duration=1 \
+    -f lavfi -i sine=duration=1 -ac 6 -c:v mpeg4 -c:a ac3 "$clip"
+windows_clip="Z:$(printf '%s' "$clip" | tr / '\\')"
+cli_version=$(cd "$work" && wine_run "$program_files/tessarin-cli.exe" --version 2>/dev/null | tr -d '\r')
+check "the installed tessarin-cli.exe gives its version" test "$cli_version" = "tessarin-cli $version"
+cli_plan=$(cd "$work" && wine_run "$program_files/tessarin-cli.exe" --dry-run "$windows_clip" 2>&1 | tr -d '\r')
+cli_read() { [[ "$cli_plan" == *"would convert $windows_clip to "*": AC3 5.1 "*VORBIS* ]]; }
+check "the installed tessarin-cli.exe reads a clip with bin\\ffprobe.exe" cli_read
+cli_read || echo "tessarin-cli.exe --dry-run: $cli_plan" >&2
+check "and writes nothing on a dry run" test "$(ls "$work" | grep -c Mirelo)" = 0
+
 # "Open with" on a file: the shell runs the registered command with it, which
 # opens it as Browse would.
 movie="$work/a clip & 100%.mkv"
@@ -143,6 +161,9 @@ check "and it ends on Escape" eventually no_main_window
 wine_run "$program_files/Uninstall.exe" /S || true
 folder_gone() { [ ! -e "$program_files" ]; }
 check "the uninstaller removes the program's folder" eventually folder_gone
+for program in "${programs[@]}"; do
+    check "and $program" test ! -e "$program_files/$program"
+done
 if [ -e "$program_files" ]; then find "$program_files" >&2; fi
 check "and the Start-menu entry" test ! -e "$start_menu"
 check "and its registry entry" \
