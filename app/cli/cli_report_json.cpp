@@ -93,6 +93,8 @@ public:
 
     void summary(const CliSummary& summary) override {
         print({{"event", "summary"},
+               {"dry_run", summary.dryRun},
+               {"to_convert", summary.toConvert},
                {"converted", summary.converted},
                {"skipped", summary.skipped},
                {"could_not_be_read", summary.unreadable},

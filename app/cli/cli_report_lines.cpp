@@ -9,7 +9,9 @@
 namespace tessarin {
 
 std::string summary_text(const CliSummary& summary) {
-    std::string text = std::to_string(summary.converted) + " converted, " +
+    std::string text = summary.dryRun ? std::to_string(summary.toConvert) + " to convert, "
+                                      : std::to_string(summary.converted) + " converted, ";
+    text += 
                        std::to_string(summary.skipped) + " skipped, " +
                        std::to_string(summary.unreadable) + " could not be read, " +
                        std::to_string(summary.failed) + " failed";

@@ -22,18 +22,50 @@ constexpr const char* kRed = "\x1b[31m";
 constexpr const char* kYellow = "\x1b[33m";
 constexpr const char* kPlain = "\x1b[0m";
 
-// text cut to columns code points, "…" marking the cut; wide characters are
-// counted as one.
+// Terminal columns of one UTF-16 unit: East Asian wide letters and the
+// characters beyond the first plane (emoji and rarer ideographs, as two
+// surrogates) take two; a rough rule, enough to keep a line on one row.
+int columns_of(char16_t unit) {
+    const bool wide = (unit >= 0x1100 && unit <= 0x115F) || (unit >= 0x2E80 && unit <= 0xA4CF) ||
+                      (unit >= 0xAC00 && unit <= 0xD7A3) || (unit >= 0xF900 && unit <= 0xFAFF) ||
+                      (unit >= 0xFE30 && unit <= 0xFE4F) || (unit >= 0xFF00 && unit <= 0xFF60) ||
+                      (unit >= 0xFFE0 && unit <= 0xFFE6);
+    return wide ? 2 : 1;
+}
+
+int columns_of(const std::u16string& text) {
+    int columns = 0;
+    for (const char16_t unit : text) {
+        columns += columns_of(unit);
+    }
+    return columns;
+}
+
+// text cut to fit columns, "…" marking the cut.
 std::string fit(const std::string& text, int columns) {
-    std::u16string wide = utf16_from_utf8(text);
+    const std::u16string wide = utf16_from_utf8(text);
     if (columns <= 0) {
         return {};
     }
-    if (static_cast<int>(wide.size()) <= columns) {
+    if (columns_of(wide) <= columns) {
         return text;
     }
-    wide.resize(static_cast<std::size_t>(columns - 1));
-    return utf8_from_utf16(wide) + "…";
+    std::u16string kept;
+    int used = 1;  // the ellipsis
+    for (const char16_t unit : wide) {
+        if (used + columns_of(unit) > columns) {
+            break;
+        }
+        used += columns_of(unit);
+        kept += unit;
+    }
+    // Never half a surrogate pair.
+    if (!kept.empty() && kept.back() >= 0xD800 && kept.back() <= 0xDBFF) {
+        kept.pop_back();
+    }
+    std::string fitted = utf8_from_utf16(kept);
+    fitted += "…";
+    return fitted;
 }
 
 class LiveReport : public CliReport {
@@ -47,7 +79,9 @@ public:
         }
         const std::string line = cli_planned_line(file, dryRun);
         if (!line.empty()) {
-            printAbove(paint(line, file.action == CliAction::Skip ? nullptr : kRed));
+            const bool trouble =
+                file.action == CliAction::Unreadable || file.action == CliAction::Refuse;
+            printAbove(paint(line, trouble ? kRed : nullptr));
         }
     }
 
@@ -125,13 +159,16 @@ private:
                 : "--:--:--");
         const int barWidth = std::clamp(width / 4, 5, 30);
         const int filled = static_cast<int>(barWidth * percent / 100);
-        const std::string bar = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                                std::string(static_cast<std::size_t>(barWidth - filled), '.') + "]";
+        // Appended, not concatenated: GCC 12 warns falsely (-Wrestrict) of the latter.
+        std::string bar = "[";
+        bar.append(static_cast<std::size_t>(filled), '#');
+        bar.append(static_cast<std::size_t>(barWidth - filled), '.');
+        bar += ']';
         const int nameWidth =
             width - 1 - static_cast<int>(std::string(figures).size()) - barWidth - 3;
         const std::string name = utf8_from_utf16(file_name(running.file->input));
         std::string fitted = fit(name, std::max(nameWidth, 8));
-        const int pad = std::max(0, nameWidth - static_cast<int>(utf16_from_utf8(fitted).size()));
+        const int pad = std::max(0, nameWidth - columns_of(utf16_from_utf8(fitted)));
         return fitted + std::string(static_cast<std::size_t>(pad), ' ') + " " + paint(bar, kGreen) +
                figures;
     }

@@ -135,11 +135,13 @@ int run_cli(const CliOptions& options, CliReport& report) {
     run.setFiles(&files);
 
     CliSummary summary;
+    summary.dryRun = options.dryRun;
     std::vector<PlannedFile> plan;
     for (const CliFile& file : files) {
         run.report([&](CliReport& r) { r.planned(file, options.dryRun); });
         switch (file.action) {
             case CliAction::Convert:
+                ++summary.toConvert;
                 plan.push_back(
                     {file.index, file.input, file.media, file.output, file.plan, file.overwrite});
                 break;

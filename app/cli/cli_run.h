@@ -8,7 +8,8 @@ namespace tessarin {
 
 // Exit statuses beyond 0 (every planned file converted and checked, or
 // nothing to do) and 2 (bad usage, or a PATH that does not exist).
-inline constexpr int kCliFailedStatus = 1;  // a file failed or could not be read
+// A file failed or could not be read; or FFmpeg is missing beside the program.
+inline constexpr int kCliFailedStatus = 1;
 inline constexpr int kCliUsageStatus = 2;
 inline constexpr int kCliInterruptedStatus = 130;
 
