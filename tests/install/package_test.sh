@@ -111,8 +111,12 @@ recommends=$(field tessarin Recommends)
     fail "tessarin's Recommends lacks the desktop choosers' platform themes: $recommends"
 # The console program: FFmpeg and the C and C++ runtimes, nothing of Qt.
 cli_depends=$(field tessarin-cli Depends)
-cli_allowed=(ffmpeg libc6 libstdc++6 libgcc-s1)
 cli_names=$(echo "$cli_depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | grep . | sort -u)
+cli_allowed=(ffmpeg libc6 libstdc++6 libgcc-s1)
+# A sanitizer build (the asan preset) links the sanitizers' runtimes too.
+if grep -q '^CMAKE_CXX_FLAGS:[A-Z]*=.*-fsanitize=' "$build/CMakeCache.txt"; then
+    cli_allowed+=($(echo "$cli_names" | grep -E '^lib(asan|ubsan|tsan|lsan)[0-9]+$' || true))
+fi
 printf '%s\n' "${cli_allowed[@]}" >"$tmp/cli-allowed"
 [ -z "$(echo "$cli_names" | grep -vxFf "$tmp/cli-allowed" || true)" ] ||
     fail "tessarin-cli depends on more than ${cli_allowed[*]}: $cli_depends"
