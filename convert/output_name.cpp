@@ -9,7 +9,10 @@ namespace tessarin {
 
 std::u16string proposed_output_path(std::u16string_view input) {
     std::u16string output = dir_of_path(input);
-    output += kNativeSeparator;
+    // A bare name stays in the current folder, not the root.
+    if (!output.empty()) {
+        output += kNativeSeparator;
+    }
     output += kOutputPrefix;
     output += file_name_of_path(input);
     return output;

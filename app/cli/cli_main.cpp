@@ -2,6 +2,8 @@
 // runs and reports.
 #include "cli_main.h"
 
+#include <filesystem>
+
 #include "cli_options.h"
 #include "cli_run.h"
 #include "console.h"
@@ -22,11 +24,18 @@ int cli_main(const std::vector<std::string>& arguments) {
     const CliOptions& options = *parse.options;
     // As the window does: the transcoder in bin/ beside the program, the
     // prober beside it.
-    const std::u16string transcoder =
-        dir_of_path(executable_path()) + std::u16string(transcoder_relative_path());
-    if (!path_entry_exists(transcoder)) {
-        write_error("tessarin-cli: FFmpeg is missing: " + utf8_from_utf16(transcoder) + "\n");
-        return kCliFailedStatus;
+    const std::u16string folder = dir_of_path(executable_path());
+    const std::u16string transcoder = folder + std::u16string(transcoder_relative_path());
+    // Links followed: a dangling one is as missing as no file.
+    const std::pair<const char*, std::u16string> programs[] = {
+        {"FFmpeg", transcoder}, {"FFprobe", folder + std::u16string(prober_relative_path())}};
+    for (const auto& [name, program] : programs) {
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::path(program), error)) {
+            write_error(std::string("tessarin-cli: ") + name +
+                        " is missing: " + utf8_from_utf16(program) + "\n");
+            return kCliFailedStatus;
+        }
     }
     set_transcoder_path(transcoder);
     catch_interruptions();

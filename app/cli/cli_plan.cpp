@@ -42,7 +42,11 @@ std::vector<CliFile> plan_cli_files(const CliOptions& options, const std::vector
         file.output = cli_output_path(inputs[i], options.outputDir);
         file.media = media[i];
         file.codec = list_codec_for(options.codecChoice, file.input);
-        if (!file.media.opened) {
+        if (file_name_of_path(file.input).starts_with(kOutputPrefix)) {
+            // Named among other files by a glob, it would be converted again.
+            file.action = CliAction::Skip;
+            file.reason = u"an output of Tessarin";
+        } else if (!file.media.opened) {
             file.action = CliAction::Unreadable;
             file.reason = u"FFmpeg cannot read it";
         } else if (!needs_conversion(file.media)) {

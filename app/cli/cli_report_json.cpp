@@ -1,5 +1,6 @@
 // Command-line program: the run as JSON lines, one object an event, for
 // scripts and job logs.
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -72,7 +73,7 @@ public:
         }
         last = now;
         nlohmann::json line = head("progress", file);
-        line["percent"] = progress.percent;
+        line["percent"] = std::clamp(progress.percent, 0.0, 100.0);
         line["fps"] = progress.fps;
         if (progress.percent > 0) {
             line["remaining_seconds"] =

@@ -11,10 +11,8 @@ namespace tessarin {
 std::string summary_text(const CliSummary& summary) {
     std::string text = summary.dryRun ? std::to_string(summary.toConvert) + " to convert, "
                                       : std::to_string(summary.converted) + " converted, ";
-    text += 
-                       std::to_string(summary.skipped) + " skipped, " +
-                       std::to_string(summary.unreadable) + " could not be read, " +
-                       std::to_string(summary.failed) + " failed";
+    text += std::to_string(summary.skipped) + " skipped, " + std::to_string(summary.unreadable) +
+            " could not be read, " + std::to_string(summary.failed) + " failed";
     if (summary.stopped > 0) {
         text += ", " + std::to_string(summary.stopped) + " stopped";
     }

@@ -16,6 +16,7 @@ TEST(CliOutputPath, BesideTheInputOrMirroredUnderTheOutputFolder) {
     };
     const Case cases[] = {
         {"/films/a.mkv", "", "", "/films/[Mirelo]a.mkv"},
+        {"a.mkv", "", "", "[Mirelo]a.mkv"},
         {"/films/a.mkv", "/films", "/out", "/out/[Mirelo]a.mkv"},
         {"/films/a.mkv", "/films/", "/out/", "/out/[Mirelo]a.mkv"},
         {"/films/2019/x/b.mp4", "/films", "/out", "/out/2019/x/[Mirelo]b.mp4"},

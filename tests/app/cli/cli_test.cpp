@@ -141,6 +141,8 @@ TEST_F(CliTest, ADryRunPrintsThePlanAndWritesNothing) {
         << result.output;
     EXPECT_NE(result.output.find("skipped " + m_folder + "/aac.mp4: already plays"),
               std::string::npos);
+    // FLAC does not go into the MP4 beside it: refused, so failed.
+    EXPECT_EQ(last_line(result.output), "1 to convert, 1 skipped, 1 could not be read, 1 failed");
     EXPECT_EQ(outputs_in(m_folder), std::vector<std::string>{});
 }
 
