@@ -13,6 +13,7 @@
 set -euo pipefail
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$repo_root/bench/ac3_clips.sh"
 bench=${1:-}
 if [[ -z $bench ]]; then
     bench=$repo_root/build/release/bench/list_conversion_bench
@@ -35,11 +36,7 @@ mkdir "$work/clips" "$work/many"
 
 echo "cores: $(nproc), load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "making $clips clips of 4 s with 5.1 AC3 audio..."
-for ((i = 1; i <= clips; i++)); do
-    "$ffmpeg" -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 \
-        -f lavfi -i "sine=frequency=$((200 + 10 * i)):sample_rate=48000" -t 4 \
-        -c:v libx264 -preset ultrafast -c:a ac3 -ac 6 "$(printf '%s/clips/clip%03d.mkv' "$work" "$i")"
-done
+make_ac3_clips "$ffmpeg" "$work/clips" "$clips" 4
 inputs=("$work"/clips/clip*.mkv)
 
 # Each clip's command line as the list builds it, NUL-separated arguments.

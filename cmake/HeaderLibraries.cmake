@@ -3,29 +3,29 @@
 # The Windows build may not search the system's /usr/include (the mingw
 # toolchain keeps its look-ups to its own root), so it gets a staged include
 # folder that holds these headers alone.
-set(TESSARIN_JSON_INCLUDE /usr/include CACHE PATH "Where nlohmann/json.hpp lies")
-if(NOT EXISTS ${TESSARIN_JSON_INCLUDE}/nlohmann/json.hpp)
-    message(FATAL_ERROR "nlohmann/json.hpp is missing: run scripts/setup.sh (nlohmann-json3-dev)")
-endif()
-add_library(json_headers INTERFACE)
-if(CMAKE_CROSSCOMPILING)
-    set(staged ${CMAKE_BINARY_DIR}/header-libraries)
-    file(COPY ${TESSARIN_JSON_INCLUDE}/nlohmann DESTINATION ${staged})
-    target_include_directories(json_headers SYSTEM INTERFACE ${staged})
-else()
-    find_package(nlohmann_json 3.11 REQUIRED)
-    target_link_libraries(json_headers INTERFACE nlohmann_json::nlohmann_json)
-endif()
+set(TESSARIN_STAGED_HEADERS ${CMAKE_BINARY_DIR}/header-libraries)
 
-set(TESSARIN_CLI11_INCLUDE /usr/include CACHE PATH "Where CLI/CLI.hpp lies")
-if(NOT EXISTS ${TESSARIN_CLI11_INCLUDE}/CLI/CLI.hpp)
-    message(FATAL_ERROR "CLI/CLI.hpp is missing: run scripts/setup.sh (libcli11-dev)")
-endif()
-add_library(cli11_headers INTERFACE)
-if(CMAKE_CROSSCOMPILING)
-    file(COPY ${TESSARIN_CLI11_INCLUDE}/CLI DESTINATION ${staged})
-    target_include_directories(cli11_headers SYSTEM INTERFACE ${staged})
-else()
-    find_package(CLI11 2.1 REQUIRED)
-    target_link_libraries(cli11_headers INTERFACE CLI11::CLI11)
-endif()
+# header_library(TARGET FOLDER HEADER DEBIAN_PACKAGE PACKAGE VERSION IMPORTED):
+# TARGET, an interface library for FOLDER/HEADER under TESSARIN_<FOLDER>_INCLUDE
+# (default /usr/include), from find_package(PACKAGE VERSION)'s IMPORTED
+# target, or staged when cross-compiling.
+function(header_library target folder header debian_package package version imported)
+    string(TOUPPER ${folder} name)
+    set(TESSARIN_${name}_INCLUDE /usr/include CACHE PATH "Where ${folder}/${header} lies")
+    set(include ${TESSARIN_${name}_INCLUDE})
+    if(NOT EXISTS ${include}/${folder}/${header})
+        message(FATAL_ERROR "${folder}/${header} is missing: run scripts/setup.sh (${debian_package})")
+    endif()
+    add_library(${target} INTERFACE)
+    if(CMAKE_CROSSCOMPILING)
+        file(COPY ${include}/${folder} DESTINATION ${TESSARIN_STAGED_HEADERS})
+        target_include_directories(${target} SYSTEM INTERFACE ${TESSARIN_STAGED_HEADERS})
+    else()
+        find_package(${package} ${version} REQUIRED)
+        target_link_libraries(${target} INTERFACE ${imported})
+    endif()
+endfunction()
+
+header_library(json_headers nlohmann json.hpp nlohmann-json3-dev
+               nlohmann_json 3.11 nlohmann_json::nlohmann_json)
+header_library(cli11_headers CLI CLI.hpp libcli11-dev CLI11 2.1 CLI11::CLI11)

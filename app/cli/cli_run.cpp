@@ -21,9 +21,9 @@ constexpr auto kInterruptionPoll = std::chrono::milliseconds(50);
 // Hears the runner on its threads and hands each event to the report, one at a time.
 class CliRun : public ListObserver {
 public:
-    CliRun(CliReport& report, const std::vector<CliFile>* files)
-        : m_report(report), m_files(files) {}
+    explicit CliRun(CliReport& report) : m_report(report) {}
 
+    // Once read and planned: the files the conversion's events name.
     void setFiles(const std::vector<CliFile>* files) { m_files = files; }
 
     void fileRead(std::uint64_t, int index, const MediaInfo& info) override {
@@ -85,7 +85,7 @@ private:
     }
 
     CliReport& m_report;
-    const std::vector<CliFile>* m_files;
+    const std::vector<CliFile>* m_files = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_ended;
     int m_ends = 0;
@@ -119,7 +119,7 @@ int run_cli(const CliOptions& options, CliReport& report) {
     bool missing = false;
     const std::vector<CliInput> inputs = find_inputs(options, missing);
 
-    CliRun run(report, nullptr);
+    CliRun run(report);
     ListRunner runner(run);
     runner.setFilesAtOnce(options.jobs);
     std::vector<std::u16string> paths;

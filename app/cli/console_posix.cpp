@@ -38,11 +38,6 @@ bool output_is_live_terminal() {
     return isatty(STDOUT_FILENO) == 1 && term != nullptr && std::strcmp(term, "dumb") != 0;
 }
 
-bool output_has_colour() {
-    const char* noColour = std::getenv("NO_COLOR");
-    return output_is_live_terminal() && (noColour == nullptr || *noColour == '\0');
-}
-
 int output_width() {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdlib>
 
 #include "console.h"
 #include "utf16.h"
@@ -65,11 +64,6 @@ bool output_is_live_terminal() {
     // follows once asked to.
     return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
            SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-}
-
-bool output_has_colour() {
-    const char* noColour = std::getenv("NO_COLOR");
-    return output_is_live_terminal() && (noColour == nullptr || *noColour == '\0');
 }
 
 int output_width() {

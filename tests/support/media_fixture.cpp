@@ -20,6 +20,11 @@ extern char** environ;
 namespace tessarin::testing {
 
 ProgramResult run_program(const std::vector<std::string>& arguments) {
+    return run_program(arguments, [](pid_t, const std::string&) {});
+}
+
+ProgramResult run_program(const std::vector<std::string>& arguments,
+                          const std::function<void(pid_t, const std::string&)>& output_so_far) {
     int fds[2];
     if (pipe(fds) != 0)
         return {-1, {}};
@@ -45,6 +50,8 @@ ProgramResult run_program(const std::vector<std::string>& arguments) {
         if (n <= 0)
             break;
         result.output.append(buffer, static_cast<std::size_t>(n));
+        if (spawned == 0)
+            output_so_far(pid, result.output);
     }
     close(fds[0]);
     if (spawned != 0)

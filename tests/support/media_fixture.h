@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +16,10 @@ struct ProgramResult {
 
 // Runs a program from an argument vector, without a shell.
 ProgramResult run_program(const std::vector<std::string>& arguments);
+// The same, calling output_so_far with the program's pid and its output after
+// each read of it, so a test can act on the program while it runs.
+ProgramResult run_program(const std::vector<std::string>& arguments,
+                          const std::function<void(pid_t, const std::string&)>& output_so_far);
 
 // A fresh empty folder under the test's temporary directory.
 std::string make_temp_folder(const std::string& name);

@@ -1,11 +1,8 @@
 // tessarin-cli run as scripts and terminals run it: the built program on a
 // folder of clips the real ffmpeg makes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,46 +226,22 @@ TEST_F(CliTest, AnInterruptionStopsEveryConversion) {
     const std::string folder = make_temp_folder("long");
     make_clip(folder + "/one.mkv", "ac3", 400);
     make_clip(folder + "/two.mkv", "ac3", 400);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::vector<std::string> arguments = {TESSARIN_CLI, "--jobs", "2", folder};
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string output;
-    char buffer[4096];
     bool interrupted = false;
-    for (;;) {
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        output.append(buffer, static_cast<std::size_t>(n));
-        std::size_t starts = 0;
-        for (std::size_t at = output.find("converting "); at != std::string::npos;
-             at = output.find("converting ", at + 1))
-            ++starts;
-        if (!interrupted && starts == 2) {
-            interrupted = true;
-            kill(pid, SIGINT);
-        }
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const ProgramResult result = run_program(
+        {TESSARIN_CLI, "--jobs", "2", folder}, [&](pid_t pid, const std::string& output) {
+            std::size_t starts = 0;
+            for (std::size_t at = output.find("converting "); at != std::string::npos;
+                 at = output.find("converting ", at + 1))
+                ++starts;
+            if (!interrupted && starts == 2) {
+                interrupted = true;
+                kill(pid, SIGINT);
+            }
+        });
+    const std::string& output = result.output;
     ASSERT_TRUE(interrupted) << output;
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+    // 130 is also what a death by SIGINT reads as; the summary shows it was handled.
+    EXPECT_EQ(result.exit_code, 130);
     EXPECT_EQ(last_line(output),
               "0 converted, 0 skipped, 0 could not be read, 0 failed, 2 stopped");
     EXPECT_EQ(outputs_in(folder), std::vector<std::string>{});

@@ -376,44 +376,15 @@ TEST_F(Win32ListTest, TheFilesAtOnceChoiceIsKeptForTheNextWindow) {
 
 // What a text needs in a control's font: on one line, or wrapped at the
 // control's width.
-SIZE text_extent(HWND control, const std::u16string& text, bool wrapped) {
-    RECT client{};
-    GetClientRect(control, &client);
-    HDC dc = GetDC(control);
-    HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    RECT needed{0, 0, wrapped ? client.right : 0, 0};
-    const std::wstring wide(text.begin(), text.end());
-    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &needed,
-              DT_CALCRECT | DT_NOPREFIX | (wrapped ? DT_WORDBREAK : DT_SINGLELINE));
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return {needed.right - needed.left, needed.bottom - needed.top};
-}
-
-SIZE client_size(HWND control) {
-    RECT client{};
-    GetClientRect(control, &client);
-    return {client.right, client.bottom};
-}
-
 // Every control inside the window and apart from the others; the labels,
 // the longest count, a running row's status, the largest number of files
 // and an empty folder's long note fit. Also at 144 DPI.
 TEST_F(Win32ListTest, ItsTextsFitAndNoControlOverlapsAnother) {
     make_clip(m_folder + u"\\sub\\below.mkv");
     open({m_folder});
-    RECT window_client{};
-    GetClientRect(dialog(), &window_client);
     std::vector<std::pair<HWND, RECT>> placed;
     for (HWND child = GetWindow(dialog(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        RECT rect{};
-        GetWindowRect(child, &rect);
-        MapWindowPoints(nullptr, dialog(), reinterpret_cast<POINT*>(&rect), 2);
-        EXPECT_GE(rect.left, 0);
-        EXPECT_GE(rect.top, 0);
-        EXPECT_LE(rect.right, window_client.right);
-        EXPECT_LE(rect.bottom, window_client.bottom);
+        const RECT rect = placed_inside(dialog(), child);
         for (const auto& [other, other_rect] : placed) {
             RECT common{};
             EXPECT_FALSE(IntersectRect(&common, &rect, &other_rect))

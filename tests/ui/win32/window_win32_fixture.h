@@ -185,4 +185,41 @@ protected:
     std::unique_ptr<MainWindowWin32> m_window;
 };
 
+// The room text takes in control's font: on one line, or wrapped at its width.
+inline SIZE text_extent(HWND control, const std::u16string& text, bool wrapped) {
+    RECT client{};
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT needed{0, 0, wrapped ? client.right : 0, 0};
+    const std::wstring wide(text.begin(), text.end());
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &needed,
+              DT_CALCRECT | DT_NOPREFIX | (wrapped ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return {needed.right - needed.left, needed.bottom - needed.top};
+}
+
+inline SIZE client_size(HWND control) {
+    RECT client{};
+    GetClientRect(control, &client);
+    return {client.right, client.bottom};
+}
+
+// child's rectangle in dialog's client coordinates, checked to lie inside
+// the dialog's client area.
+inline RECT placed_inside(HWND dialog, HWND child) {
+    RECT window_client{};
+    GetClientRect(dialog, &window_client);
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    EXPECT_GE(rect.left, 0);
+    EXPECT_GE(rect.top, 0);
+    EXPECT_LE(rect.right, window_client.right);
+    EXPECT_LE(rect.bottom, window_client.bottom);
+    return rect;
+}
+
 }  // namespace tessarin::testing

@@ -96,53 +96,28 @@ TEST_F(Win32WindowTemplateTest, HasTheSixteenControlsInTemplateOrder) {
     }
 }
 
-// The width a control's text needs in the control's own font.
-int text_width(HWND control, const std::u16string& text) {
-    HDC dc = GetDC(control);
-    HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    RECT needed{0, 0, 0, 0};
-    std::wstring wide(text.begin(), text.end());
-    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &needed,
-              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return needed.right - needed.left;
-}
-
-int client_width(HWND control) {
-    RECT client{};
-    GetClientRect(control, &client);
-    return client.right - client.left;
-}
-
+// Every control inside the window, and every text in its control's own font.
 TEST_F(Win32WindowTemplateTest, EveryControlAndTextFits) {
-    RECT window_client{};
-    GetClientRect(dialog(), &window_client);
     for (HWND child = GetWindow(dialog(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        RECT placed{};
-        GetWindowRect(child, &placed);
-        MapWindowPoints(nullptr, dialog(), reinterpret_cast<POINT*>(&placed), 2);
-        EXPECT_GE(placed.left, 0);
-        EXPECT_GE(placed.top, 0);
-        EXPECT_LE(placed.right, window_client.right);
-        EXPECT_LE(placed.bottom, window_client.bottom);
+        placed_inside(dialog(), child);
         if (class_of(child) == u"STATIC") {
             const std::u16string text = window_text(child);
-            EXPECT_LE(text_width(child, text), client_width(child)) << narrow_text(text);
+            EXPECT_LE(text_extent(child, text, false).cx, client_size(child).cx)
+                << narrow_text(text);
         }
     }
     // The texts the window shows later, in their longest forms.
     for (int i = 0; i < 4; ++i) {
         chooseCodec(i);
-        EXPECT_LE(text_width(item(IDC_CODEC_NOTE), text(IDC_CODEC_NOTE)),
-                  client_width(item(IDC_CODEC_NOTE)));
+        EXPECT_LE(text_extent(item(IDC_CODEC_NOTE), text(IDC_CODEC_NOTE), false).cx,
+                  client_size(item(IDC_CODEC_NOTE)).cx);
     }
-    EXPECT_LE(text_width(item(IDC_FPS_TEXT), u"1000 fps"), client_width(item(IDC_FPS_TEXT)));
-    EXPECT_LE(text_width(item(IDC_TIME_LEFT), u"101:45:00 remaining"),
-              client_width(item(IDC_TIME_LEFT)));
+    EXPECT_LE(text_extent(item(IDC_FPS_TEXT), u"1000 fps", false).cx,
+              client_size(item(IDC_FPS_TEXT)).cx);
+    EXPECT_LE(text_extent(item(IDC_TIME_LEFT), u"101:45:00 remaining", false).cx,
+              client_size(item(IDC_TIME_LEFT)).cx);
     for (const int id : {IDC_BROWSE_INPUT, IDC_STOP, IDC_TRANSCODE}) {
-        EXPECT_LT(text_width(item(id), text(id)), client_width(item(id))) << id;
+        EXPECT_LT(text_extent(item(id), text(id), false).cx, client_size(item(id)).cx) << id;
     }
 }
 
