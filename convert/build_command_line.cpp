@@ -6,6 +6,7 @@
 
 #include "codec_table.h"
 #include "command_line.h"
+#include "sound_mix.h"
 #include "transcoder_path.h"
 #include "utf16.h"
 
@@ -32,6 +33,13 @@ std::u16string dispositions_argument(const std::vector<std::string>& disposition
     return flags.empty() ? u"0" : flags;
 }
 
+// The rate a filtered stream is resampled to: its own when the codec takes
+// it, else 48 kHz, which every codec takes.
+int filtered_rate(std::u16string_view codec, const StreamInfo& source) {
+    const int kept = kept_sample_rate(codec, source.sample_rate);
+    return kept != 0 ? kept : 48000;
+}
+
 }  // namespace
 
 std::optional<std::u16string> build_command_line(std::u16string_view input_path,
@@ -51,6 +59,11 @@ std::optional<std::u16string> build_command_line(std::u16string_view input_path,
             const OutputStream& stream = streams[o];
             const std::u16string at = with_number(u":", o);
             if (stream.converted) {
+                if (const std::string filters = sound_filters(
+                        plan.sound, *stream.source, filtered_rate(plan.codec, *stream.source));
+                    !filters.empty()) {
+                    arguments.insert(arguments.end(), {u"-filter" + at, utf16_from_utf8(filters)});
+                }
                 arguments.insert(arguments.end(),
                                  {u"-c" + at, encoder, u"-ac" + at, u"2", u"-b" + at, u"128000"});
             } else {

@@ -46,4 +46,8 @@ std::u16string_view encoder_arguments_for(std::u16string_view codec_name);
 // FFmpeg's encoder for a codec name, the first of its arguments: "libvorbis".
 std::u16string_view encoder_for(std::u16string_view codec_name);
 
+// source_rate when the codec's encoder takes it, so the output keeps it;
+// 0 when it does not (FFmpeg then picks one) or source_rate is unknown.
+int kept_sample_rate(std::u16string_view codec_name, int source_rate);
+
 }  // namespace tessarin

@@ -98,11 +98,36 @@ std::u16string plan_text(const MediaInfo& info, const FilePlan& plan) {
             if (plan.keep_original) {
                 text += u" and kept";
             }
+            if (plan.sound != Sound::Standard && !folds_for_dialogue(stream)) {
+                text += u" (Standard sound)";
+            }
         } else {
             text += u" kept";
         }
     }
     return text.empty() ? u"no audio" : text;
+}
+
+std::optional<std::u16string> standard_sound_note(const MediaInfo& info, const FilePlan& plan) {
+    if (plan.sound == Sound::Standard) {
+        return std::nullopt;
+    }
+    std::u16string streams;
+    for (std::size_t i = 0; i < info.streams.size() && i < plan.actions.size(); ++i) {
+        if (plan.actions[i] == StreamAction::Convert && !folds_for_dialogue(info.streams[i])) {
+            if (!streams.empty()) {
+                streams += u", ";
+            }
+            streams += stream_text(info.streams[i]);
+        }
+    }
+    if (streams.empty()) {
+        return std::nullopt;
+    }
+    std::u16string note = u"Clear dialogue does not know the channel layout of ";
+    note += streams;
+    note += u"; its sound is Standard.";
+    return note;
 }
 
 }  // namespace tessarin

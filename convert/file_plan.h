@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media_info.h"
+#include "sound_mix.h"
 
 namespace tessarin {
 
@@ -33,6 +34,7 @@ struct FilePlan {
     std::vector<StreamAction> actions;  // one per stream of the input, in its order
     std::u16string codec;               // the converted streams', as the codec list shows it
     bool keep_original = false;         // each converted stream followed by its original
+    Sound sound = Sound::Standard;      // how the converted streams fold to stereo
 };
 
 // The list's plan: the audio the player cannot play is converted, every other
@@ -61,7 +63,14 @@ struct OutputStream {
 std::vector<OutputStream> output_streams(const MediaInfo& info, const FilePlan& plan);
 
 // The row's words for a plan: "AC3 5.1 eng → AAC, AAC stereo kept"; with
-// the originals kept, "AC3 5.1 eng → AAC and kept".
+// the originals kept, "AC3 5.1 eng → AAC and kept"; a stream Clear dialogue
+// cannot fold, "DTS 24 ch → AAC (Standard sound)".
 std::u16string plan_text(const MediaInfo& info, const FilePlan& plan);
+
+// Under Clear dialogue, the words for the converted streams whose channel
+// layout it does not fold, which are converted with Standard: "Clear dialogue
+// does not know the channel layout of DTS 24 ch; its sound is Standard.";
+// nothing when there are none.
+std::optional<std::u16string> standard_sound_note(const MediaInfo& info, const FilePlan& plan);
 
 }  // namespace tessarin

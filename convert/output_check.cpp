@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "codec_table.h"
 #include "container_fields.h"
 #include "container_table.h"
 #include "utf16.h"
@@ -133,9 +134,15 @@ OutputJudgement judge_output(const MediaInfo& input, const FilePlan& plan, const
         return {OutputVerdict::NoSound, {}};
     }
     for (std::size_t i = 0; i < audio.size(); ++i) {
-        if (audio[i].converted &&
-            (!is_codec(audio_out[i].codec, codec) || audio_out[i].channels != 2)) {
+        if (!audio[i].converted) {
+            continue;
+        }
+        if (!is_codec(audio_out[i].codec, codec) || audio_out[i].channels != 2) {
             return {OutputVerdict::WrongAudio, {}};
+        }
+        const int rate = kept_sample_rate(plan.codec, audio[i].source->sample_rate);
+        if (rate != 0 && audio_out[i].sample_rate != rate) {
+            return {OutputVerdict::WrongRate, {}};
         }
     }
 

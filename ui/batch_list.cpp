@@ -244,7 +244,9 @@ std::optional<std::u16string> BatchList::originalRefusal(const BatchRow& row) co
 }
 
 FilePlan BatchList::planFor(const BatchRow& row) const {
-    return list_plan(row.media, codecFor(row), m_keepOriginal && !originalRefusal(row));
+    FilePlan plan = list_plan(row.media, codecFor(row), m_keepOriginal && !originalRefusal(row));
+    plan.sound = m_sound;
+    return plan;
 }
 
 void BatchList::refreshRow(int index) {
@@ -282,14 +284,27 @@ void BatchList::refreshNote() {
                   u".avi, MP2 for .vob, .mpg and .mpeg, AAC for the others.")
             : std::u16string(codec_note(codecFor(BatchRow{})));
     int refused = 0;
+    int standard = 0;  // files Clear dialogue cannot fold
     for (const BatchRow& row : m_rows) {
         if (row.checked && container_refusal(codecFor(row), row.output)) {
             ++refused;
+        }
+        if (row.checked && row.action == RowAction::Convert &&
+            standard_sound_note(row.media, planFor(row))) {
+            ++standard;
         }
     }
     if (refused > 0) {
         note += u" " + number(refused) + (refused == 1 ? u" file's" : u" files'") +
                 u" container cannot hold it; see the status.";
+    }
+    note += u" Sound: ";
+    note += sound_row(m_sound).display_name;
+    note += u'.';
+    if (standard > 0) {
+        note += u" Clear dialogue does not know " + number(standard) +
+                (standard == 1 ? u" file's channel layout; its sound is Standard."
+                               : u" files' channel layouts; their sound is Standard.");
     }
     m_view.setNote(note);
 }
@@ -310,6 +325,17 @@ void BatchList::OnCodecChosen(int index) {
         return;
     }
     m_codecChoice = index;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        refreshRow(static_cast<int>(i));
+    }
+    refreshNote();
+}
+
+void BatchList::OnSoundChosen(Sound sound) {
+    if (m_running || sound == m_sound) {
+        return;
+    }
+    m_sound = sound;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         refreshRow(static_cast<int>(i));
     }

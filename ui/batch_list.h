@@ -84,6 +84,8 @@ public:
     // hold it.
     void OnKeepOriginalChanged(bool keep);
     void OnCodecChosen(int index);
+    // How the converted tracks fold to stereo.
+    void OnSoundChosen(Sound sound);
     // How many files convert at once, 1 to most_files_at_once().
     void OnFilesAtOnceChosen(int files);
     void OnRowChecked(int index, bool checked);
@@ -106,6 +108,7 @@ public:
     // "10 converted, 2 skipped, 1 could not be read, 1 failed", of the last run.
     std::u16string summary() const;
     int codecChoice() const { return m_codecChoice; }
+    Sound sound() const { return m_sound; }
     int filesAtOnce() const { return m_runner.filesAtOnce(); }
     // Sees the list start, move and finish, on the window's thread.
     void setEventObserver(std::function<void(ListEvent, double)> observer) {
@@ -160,6 +163,7 @@ private:
     std::vector<BatchRow> m_rows;
     int m_codecChoice = kByFileType;
     bool m_keepOriginal = false;
+    Sound m_sound = Sound::Standard;
     std::uint64_t m_generation = 0;  // of the rows; a new fill drops the old scan's
     std::uint64_t m_reading = 0;     // the runner's reading of these rows
     bool m_readingFiles = false;

@@ -27,20 +27,23 @@ inline constexpr TemplateItem kMainTemplate[] = {
     {TemplateItem::Static, -1, u"Input Video:", 7, 45, 40, 8, false},
     {TemplateItem::Static, -1, u"Output Video:", 7, 62, 46, 8, false},
     {TemplateItem::Static, -1, u"Output Audio Codec:", 7, 80, 68, 8, false},
+    {TemplateItem::Static, -1, u"Sound:", 7, 97, 68, 8, false},
     {TemplateItem::Static, IDC_CODEC_NOTE, u"Static", 142, 80, 360, 11, false},
     {TemplateItem::Edit, IDC_INPUT_VIDEO, u"", 58, 42, 379, 14, false},
     {TemplateItem::Edit, IDC_OUTPUT_VIDEO, u"", 58, 59, 379, 14, false},
     {TemplateItem::Button, IDC_BROWSE_INPUT, u"Browse...", 452, 40, 50, 14, false},
     {TemplateItem::Button, IDC_BROWSE_OUTPUT, u"Browse...", 452, 61, 50, 14, true},
     {TemplateItem::Combo, IDC_AUDIO_CODEC, u"", 82, 78, 48, 14, false},
-    {TemplateItem::Button, IDC_STOP, u"Cancel", 372, 115, 50, 14, false},
-    {TemplateItem::Button, IDC_TRANSCODE, u"Transcode", 430, 115, 72, 14, true},
-    {TemplateItem::Progress, IDC_PROGRESS, u"", 7, 101, 106, 14, false},
-    {TemplateItem::Static, IDC_FPS_TEXT, u"1000 fps", 132, 103, 29, 8, false},
-    {TemplateItem::Static, IDC_TIME_LEFT, u"09:59:43", 179, 103, 91, 8, false},
+    {TemplateItem::Combo, IDC_SOUND, u"", 82, 95, 70, 14, false},
+    {TemplateItem::Static, IDC_SOUND_NOTE, u"Static", 164, 97, 338, 11, false},
+    {TemplateItem::Button, IDC_STOP, u"Cancel", 372, 132, 50, 14, false},
+    {TemplateItem::Button, IDC_TRANSCODE, u"Transcode", 430, 132, 72, 14, true},
+    {TemplateItem::Progress, IDC_PROGRESS, u"", 7, 118, 106, 14, false},
+    {TemplateItem::Static, IDC_FPS_TEXT, u"1000 fps", 132, 120, 29, 8, false},
+    {TemplateItem::Static, IDC_TIME_LEFT, u"09:59:43", 179, 120, 91, 8, false},
 };
 
 inline constexpr int kDialogWidth = 509;
-inline constexpr int kDialogHeight = 136;
+inline constexpr int kDialogHeight = 153;
 
 }  // namespace tessarin

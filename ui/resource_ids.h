@@ -25,6 +25,8 @@
 #define IDC_CODEC_NOTE 1009
 #define IDC_FPS_TEXT 1010
 #define IDC_TIME_LEFT 1011
+#define IDC_SOUND 1012
+#define IDC_SOUND_NOTE 1013
 
 #define IDC_BATCH_LIST 1100
 #define IDC_BATCH_CODEC 1101
@@ -40,6 +42,7 @@
 #define IDC_QUESTION_TEXT 1111
 /* The question's buttons, left to right: the first and two after it. */
 #define IDC_QUESTION_BUTTON 1112
+#define IDC_BATCH_SOUND 1115
 
 #ifndef IDOK
 #define IDOK 1

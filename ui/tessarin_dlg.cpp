@@ -63,6 +63,12 @@ bool CTessarinDlg::OnInitDialog() {
     }
     m_codecCombo->setCurrentIndex(kCodecVorbis);
     OnCodecChanged();
+    m_soundCombo = dynamic_cast<ComboControl*>(m_frame.control(IDC_SOUND));
+    m_soundNote = m_frame.control(IDC_SOUND_NOTE);
+    for (const SoundRow& row : kSoundTable) {
+        m_soundCombo->addItem(row.display_name);
+    }
+    ChooseSound(Sound::Standard);
     m_progressBar->setRange(0, 100);
     m_progressBar->setVisible(false);
     m_fpsText->setText(u"");
@@ -76,6 +82,20 @@ void CTessarinDlg::OnCodecChanged() {
     const std::u16string codec = m_codecCombo->text();
     const auto refusal = container_refusal(codec, m_outputEdit->text());
     m_codecNote->setText(refusal ? *refusal : std::u16string(codec_note(codec)));
+}
+
+void CTessarinDlg::OnSoundChanged() {
+    for (const SoundRow& row : kSoundTable) {
+        if (row.display_name == m_soundCombo->text()) {
+            m_sound = row.sound;
+        }
+    }
+    m_soundNote->setText(sound_row(m_sound).note);
+}
+
+void CTessarinDlg::ChooseSound(Sound sound) {
+    m_soundCombo->setCurrentIndex(sound_index(sound));
+    OnSoundChanged();
 }
 
 void CTessarinDlg::OnSysCommand(unsigned id, std::intptr_t) {
@@ -147,6 +167,7 @@ void CTessarinDlg::OnTranscode() {
     // The run keeps the paths of this press; the fields may change while it goes on.
     m_runOutput = output;
     m_runCodec = m_codecCombo->text();
+    m_runSound = m_sound;
     m_runInput = m_inputEdit->text();
     StartJob();
 }
@@ -220,7 +241,12 @@ void CTessarinDlg::RunJob() {
         return;
     }
     // Every audio stream in the chosen codec, every other stream as it is.
-    const FilePlan plan = window_plan(input.info, m_runCodec);
+    FilePlan plan = window_plan(input.info, m_runCodec);
+    plan.sound = m_runSound;
+    {
+        std::lock_guard lock(m_jobMutex);
+        m_runSoundNote = standard_sound_note(input.info, plan).value_or(u"");
+    }
     const auto command = build_command_line(m_runInput, m_runOutput, input.info, plan);
     if (!input.info.opened || !command) {
         ReportJobFailure();
@@ -349,7 +375,15 @@ long CTessarinDlg::OnJobFinished(std::uintptr_t, std::intptr_t) {
     // While the question is open another run may start and take m_runOutput.
     const std::u16string output = m_runOutput;
     if (exit_code == 0) {
-        if (m_prompts.messageBox(kCompletionQuestion, MessageBoxKind::YesNo) == IDYES) {
+        std::u16string question;
+        {
+            std::lock_guard lock(m_jobMutex);
+            if (!m_runSoundNote.empty()) {
+                question = m_runSoundNote + u"\n";
+            }
+        }
+        question += kCompletionQuestion;
+        if (m_prompts.messageBox(question, MessageBoxKind::YesNo) == IDYES) {
             m_prompts.showInFolder(output);
         }
     } else if (exit_code != kStoppedExitCode) {

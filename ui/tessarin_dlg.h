@@ -12,6 +12,7 @@
 
 #include "job_run.h"
 #include "media_info.h"
+#include "sound_mix.h"
 #include "transcode_job.h"
 #include "window_queue.h"
 #include "window_seam.h"
@@ -33,6 +34,11 @@ public:
 
     bool OnInitDialog();
     void OnCodecChanged();
+    // The sound list: its choice is kept for the next run; the front end
+    // remembers sound() for the next start and sets it with ChooseSound().
+    void OnSoundChanged();
+    void ChooseSound(Sound sound);
+    Sound sound() const { return m_sound; }
     void OnSysCommand(unsigned id, std::intptr_t parameter);
     void OnClose();
     void OnBrowseInput();
@@ -104,6 +110,9 @@ private:
     Control* m_timeLeftText = nullptr;
     ProgressControl* m_progressBar = nullptr;
     ComboControl* m_codecCombo = nullptr;
+    ComboControl* m_soundCombo = nullptr;
+    Control* m_soundNote = nullptr;
+    Sound m_sound = Sound::Standard;
     std::atomic<bool> m_busy{false};
     std::atomic<TranscodeJob*> m_job{nullptr};
     std::atomic<std::uint32_t> m_exitCode{0};
@@ -112,6 +121,7 @@ private:
     // Set by that press and read by its job thread, which the press starts.
     std::u16string m_runOutput;
     std::u16string m_runCodec;
+    Sound m_runSound = Sound::Standard;
     std::u16string m_runInput;
     // While the exit question waits for an answer; window thread only.
     bool m_exitQuestionOpen = false;
@@ -124,6 +134,8 @@ private:
     bool m_windowEnded = false;
     // What a failed run reports; set by the job thread before WM_JOB_FINISHED.
     std::u16string m_failureMessage{kJobFailureMessage};
+    // Why the run's sound is Standard after all; set by the job thread.
+    std::u16string m_runSoundNote;
     std::function<void(unsigned)> m_messageObserver;
 };
 

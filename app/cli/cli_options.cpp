@@ -39,6 +39,17 @@ CliParse parse_cli_options(const std::vector<std::string>& arguments) {
                    ".mpg and .mpeg, AAC for the others)")
         ->check(CLI::IsMember(codecNames, CLI::ignore_case))
         ->default_str("auto");
+    std::vector<std::string> soundNames;
+    for (const SoundRow& row : kSoundTable) {
+        soundNames.emplace_back(row.name);
+    }
+    std::string sound = "standard";
+    app.add_option("--sound", sound,
+                   "How the audio folds to stereo; clear-dialogue: the centre's dialogue as loud "
+                   "as the fronts and the loudness evened for phones (-16 LUFS, peaks under "
+                   "-1 dBTP)")
+        ->check(CLI::IsMember(soundNames))
+        ->default_str("standard");
     app.add_flag("--keep-original", options.keepOriginal,
                  "Follow each converted track with its original, where the container holds it");
     options.jobs = default_files_at_once();
@@ -80,6 +91,7 @@ CliParse parse_cli_options(const std::vector<std::string>& arguments) {
         options.paths.push_back(utf16_from_utf8(path));
     }
     options.codecChoice = codecs.at(utf8_from_utf16(ascii_lowercase(utf16_from_utf8(codec))));
+    options.sound = *sound_named(sound);
     options.overwrite = existing == "overwrite";
     if (!outputDir.empty()) {
         options.outputDir = utf16_from_utf8(outputDir);

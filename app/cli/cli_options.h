@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sound_mix.h"
+
 namespace tessarin {
 
 struct CliOptions {
@@ -12,6 +14,7 @@ struct CliOptions {
     bool recursive = false;
     int codecChoice = 0;  // kByFileType, or 1 + the codec's row
     bool keepOriginal = false;
+    Sound sound = Sound::Standard;
     int jobs = 1;
     bool overwrite = false;  // --existing overwrite; else existing outputs are skipped
     std::optional<std::u16string> outputDir;

@@ -69,6 +69,7 @@ std::vector<CliFile> plan_cli_files(const CliOptions& options, const std::vector
         }
         file.plan =
             list_plan(file.media, file.codec, options.keepOriginal && !file.originalRefusal);
+        file.plan.sound = options.sound;
         files.push_back(std::move(file));
     }
     return files;

@@ -56,6 +56,7 @@ public:
             line["codec"] = utf8_from_utf16(file.codec);
             line["plan"] = utf8_from_utf16(plan_text(file.media, file.plan));
             line["keep_original"] = file.plan.keep_original;
+            line["sound"] = sound_row(file.plan.sound).name;
             line["overwrite"] = file.overwrite;
         } else {
             line["reason"] = utf8_from_utf16(file.reason);

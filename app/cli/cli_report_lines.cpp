@@ -36,7 +36,8 @@ std::string cli_planned_line(const CliFile& file, bool dryRun) {
                 return {};
             }
             return "would convert " + input + " to " + utf8_from_utf16(file.output) + ": " + plan +
-                   (file.overwrite ? ", replacing it" : "");
+                   "; sound: " + utf8_from_utf16(sound_row(file.plan.sound).display_name) +
+                   (file.overwrite ? "; replacing it" : "");
         case CliAction::Skip:
             return "skipped " + input + ": " + plan;
         case CliAction::Unreadable:

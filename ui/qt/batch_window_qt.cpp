@@ -72,6 +72,11 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     for (const CodecRow& row : kCodecTable) {
         m_codec->addItem(to_qstring(row.display_name));
     }
+    m_sound = new QComboBox(this);
+    for (const SoundRow& row : kSoundTable) {
+        m_sound->addItem(to_qstring(row.display_name));
+        m_sound->setItemData(m_sound->count() - 1, to_qstring(row.note), Qt::ToolTipRole);
+    }
     m_filesAtOnce = new QComboBox(this);
     for (int files = 1; files <= most_files_at_once(); ++files) {
         m_filesAtOnce->addItem(QString::number(files));
@@ -97,6 +102,11 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     choices->addWidget(new QLabel(QStringLiteral("Audio codec:"), this));
     choices->addWidget(m_codec);
     choices->addSpacing(16);
+    auto* soundLabel = new QLabel(QStringLiteral("&Sound:"), this);
+    soundLabel->setBuddy(m_sound);
+    choices->addWidget(soundLabel);
+    choices->addWidget(m_sound);
+    choices->addSpacing(16);
     auto* filesAtOnceLabel = new QLabel(QStringLiteral("Files at &once:"), this);
     filesAtOnceLabel->setBuddy(m_filesAtOnce);
     choices->addWidget(filesAtOnceLabel);
@@ -119,10 +129,16 @@ BatchWindowQt::BatchWindowQt(Asker asker)
 
     m_list = std::make_unique<BatchList>(*this, m_queue);
     m_list->OnFilesAtOnceChosen(m_filesAtOnce->currentIndex() + 1);
+    m_list->OnSoundChosen(saved_sound());
+    m_sound->setCurrentIndex(sound_index(m_list->sound()));
     m_list->setEventObserver(
         [this](ListEvent event, double progress) { reportToDesktop(event, progress); });
     connect(m_codec, &QComboBox::activated, this,
             [this](int index) { m_list->OnCodecChosen(index); });
+    connect(m_sound, &QComboBox::activated, this, [this](int index) {
+        m_list->OnSoundChosen(kSoundTable[static_cast<std::size_t>(index)].sound);
+        save_sound(m_list->sound());
+    });
     connect(m_filesAtOnce, &QComboBox::activated, this, [this](int index) {
         m_list->OnFilesAtOnceChosen(index + 1);
         save_files_at_once(m_list->filesAtOnce());
@@ -215,6 +231,7 @@ void BatchWindowQt::setOverall(int position, std::u16string_view count) {
 
 void BatchWindowQt::setRunning(bool running) {
     m_codec->setEnabled(!running);
+    m_sound->setEnabled(!running);
     m_filesAtOnce->setEnabled(!running);
     m_subfolders->setEnabled(!running);
     m_keepOriginal->setEnabled(!running);

@@ -42,6 +42,7 @@ public:
     QTableWidget* table() const { return m_table; }
     QComboBox* codecCombo() const { return m_codec; }
     QComboBox* filesAtOnceCombo() const { return m_filesAtOnce; }
+    QComboBox* soundCombo() const { return m_sound; }
     QCheckBox* subfoldersBox() const { return m_subfolders; }
     QCheckBox* keepOriginalBox() const { return m_keepOriginal; }
     QPushButton* convertButton() const { return m_convert; }
@@ -76,6 +77,7 @@ private:
     WindowQueue m_queue;
     QTableWidget* m_table = nullptr;
     QComboBox* m_codec = nullptr;
+    QComboBox* m_sound = nullptr;
     QComboBox* m_filesAtOnce = nullptr;
     QCheckBox* m_subfolders = nullptr;
     QCheckBox* m_keepOriginal = nullptr;

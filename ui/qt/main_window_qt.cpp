@@ -29,6 +29,7 @@
 #include "given_file_qt.h"
 #include "main_window_template.h"
 #include "resource_ids.h"
+#include "settings_qt.h"
 
 namespace tessarin {
 
@@ -159,11 +160,16 @@ void MainWindowQt::buildControls() {
     connect_button(IDC_TRANSCODE, &CTessarinDlg::OnTranscode);
     connect(static_cast<QComboBox*>(m_widgets.at(IDC_AUDIO_CODEC)), &QComboBox::activated, this,
             [this] { m_dlg->OnCodecChanged(); });
+    connect(static_cast<QComboBox*>(m_widgets.at(IDC_SOUND)), &QComboBox::activated, this, [this] {
+        m_dlg->OnSoundChanged();
+        save_sound(m_dlg->sound());
+    });
 }
 
 int MainWindowQt::DoModal() {
     m_queue.bindToCurrentThread();
     m_dlg->OnInitDialog();
+    m_dlg->ChooseSound(saved_sound());
     m_widgets.at(IDC_INPUT_VIDEO)->setFocus();
     const int result = exec();
     m_dlg->OnWindowEnded();

@@ -10,6 +10,7 @@ namespace tessarin {
 namespace {
 
 const char* const kFilesAtOnceKey = "list/filesAtOnce";
+const char* const kSoundKey = "sound";
 
 QSettings settings() {
     return QSettings(QStringLiteral("Tessarin"), QStringLiteral("Tessarin"));
@@ -26,6 +27,18 @@ int saved_files_at_once() {
 
 void save_files_at_once(int files) {
     settings().setValue(kFilesAtOnceKey, files);
+}
+
+Sound saved_sound() {
+    const QByteArray name = settings().value(kSoundKey).toString().toUtf8();
+    return sound_named(std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
+        .value_or(Sound::Standard);
+}
+
+void save_sound(Sound sound) {
+    const std::string_view name = sound_row(sound).name;
+    settings().setValue(kSoundKey,
+                        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 }  // namespace tessarin
