@@ -1,10 +1,11 @@
 // Benchmark tool: runs one command through the engine's job, as the window
 // does, so its cost can be compared with running the same command directly.
 //   run_job PROGRAM [ARGS...]      the arguments, quoted, as the command
-//   run_job [--transcoder PATH] [--force] --codec NAME INPUT OUTPUT
+//   run_job [--transcoder PATH] [--force] [--sound NAME] --codec NAME INPUT OUTPUT
 //       the window's command line for PATH (default: the transcoder in bin/
 //       beside run_job), refused as the window refuses it unless --force,
-//       then the window's check of the output
+//       then the window's check of the output; --sound: standard (the
+//       default) or clear-dialogue
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "output_check.h"
 #include "output_check_text.h"
 #include "path_helpers.h"
+#include "sound_mix.h"
 #include "transcode_job.h"
 #include "transcoder_location.h"
 #include "transcoder_path.h"
@@ -33,6 +35,7 @@ constexpr int kRefusedStatus = 4;
 struct Options {
     bool codec_mode = false;
     bool force = false;
+    tessarin::Sound sound = tessarin::Sound::Standard;
     std::u16string transcoder;
     std::u16string codec, input, output;
     std::vector<std::u16string> command;
@@ -46,6 +49,12 @@ std::optional<Options> parse(const std::vector<std::u16string>& arguments) {
             options.force = true;
         } else if (arguments[i] == u"--transcoder" && i + 1 < arguments.size()) {
             options.transcoder = arguments[++i];
+        } else if (arguments[i] == u"--sound" && i + 1 < arguments.size()) {
+            const auto sound = tessarin::sound_named(tessarin::utf8_from_utf16(arguments[++i]));
+            if (!sound) {
+                return std::nullopt;
+            }
+            options.sound = *sound;
         } else {
             break;
         }
@@ -60,7 +69,8 @@ std::optional<Options> parse(const std::vector<std::u16string>& arguments) {
         options.output = arguments[i + 3];
         return options;
     }
-    if (i == arguments.size() || options.force || !options.transcoder.empty()) {
+    if (i == arguments.size() || options.force || !options.transcoder.empty() ||
+        options.sound != tessarin::Sound::Standard) {
         return std::nullopt;
     }
     options.command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
@@ -89,10 +99,11 @@ int main(int argc, char** argv) {
     prepare_for_child_processes();
     const auto options = parse(utf16_arguments(argc, argv));
     if (!options) {
-        std::fprintf(stderr,
-                     "usage: %s PROGRAM [ARGS...]\n"
-                     "       %s [--transcoder PATH] [--force] --codec NAME INPUT OUTPUT\n",
-                     argv[0], argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s PROGRAM [ARGS...]\n"
+            "       %s [--transcoder PATH] [--force] [--sound NAME] --codec NAME INPUT OUTPUT\n",
+            argv[0], argv[0]);
         return 2;
     }
     std::optional<std::u16string> command;
@@ -112,6 +123,7 @@ int main(int argc, char** argv) {
         // The window reads its input first, as the check needs it.
         input = probe_file(get_prober_path(), options->input, nullptr).info;
         plan = window_plan(input, options->codec);
+        plan.sound = options->sound;
         command = build_command_line(options->input, options->output, input, plan);
     } else {
         command = join_command_line(options->command);

@@ -112,9 +112,8 @@ bool is_mono_or_stereo(const StreamInfo& stream) {
 // value with four decimals, whatever the locale.
 std::string decimal(double value) {
     char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value,
-                                   std::chars_format::fixed, 4)
-                         .ptr;
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 4).ptr;
     return std::string(digits, end);
 }
 

@@ -41,8 +41,8 @@ for signal in "$@"; do
     start_program "$program" "$input"
     window=$(wait_for_window "$program_pid" Tessarin) || fail "no window: $(cat "$work/err")"
     # Tab order from the input edit: output edit, two Browse buttons, codec,
-    # Cancel, Transcode.
-    type_keys "$window" Tab Tab Tab Tab Tab Tab space
+    # sound, Cancel, Transcode.
+    type_keys "$window" Tab Tab Tab Tab Tab Tab Tab space
     for ((i = 0; i < 600; i++)); do
         transcoder=$(pgrep -P "$program_pid" -x ffmpeg || true)
         [ -z "$transcoder" ] || break
@@ -84,7 +84,7 @@ done
 if [ "$*" != KILL ]; then
     start_program "$program" "$input"
     window=$(wait_for_window "$program_pid" Tessarin) || fail "no window: $(cat "$work/err")"
-    type_keys "$window" Tab Tab Tab Tab Tab Tab space
+    type_keys "$window" Tab Tab Tab Tab Tab Tab Tab space
     wait_for_window "$program_pid" "$(basename "$program")" >/dev/null ||
         fail "no overwrite question"
     kill -TERM "$program_pid"
