@@ -276,6 +276,29 @@ TEST_F(BatchListTest, KeepTheOriginalTooWhereTheContainerHoldsIt) {
     EXPECT_EQ(probe_audio(output("truehd.mp4")).codec, "aac");
 }
 
+// Clear dialogue is named in the note, and each file's audio, 5.1 or stereo,
+// comes out checked: stereo at its own sample rate.
+TEST_F(BatchListTest, ClearDialogueIsNamedInTheNoteAndEveryFileConverts) {
+    open(true);
+    EXPECT_TRUE(u8(m_view.note).ends_with(" Sound: Standard.")) << u8(m_view.note);
+    m_list.OnSoundChosen(Sound::ClearDialogue);
+    EXPECT_EQ(m_list.sound(), Sound::ClearDialogue);
+    EXPECT_TRUE(u8(m_view.note).ends_with(" Sound: Clear dialogue.")) << u8(m_view.note);
+    EXPECT_EQ(u8(row("ac3.mkv").audio), "AC3 5.1 → VORBIS");
+    m_view.answers = {0};
+    convert();
+    EXPECT_EQ(m_view.questions, std::vector<std::u16string>{
+                                    u"3 converted, 1 skipped, 1 could not be read, 0 failed"});
+    for (const char* name : {"ac3.mkv", "sub/eac3.mp4", "sub/dts.mkv"}) {
+        const std::string made = output(name);
+        const std::string rates =
+            run_program({TESSARIN_FFPROBE, "-v", "error", "-select_streams", "a:0", "-show_entries",
+                         "stream=channels,sample_rate", "-of", "csv=p=0", made})
+                .output;
+        EXPECT_EQ(rates, "48000,2\n") << name;
+    }
+}
+
 // Two files at once: Yes stops every running file and skips the rest,
 // leaving no output, whole or partial; No changes nothing.
 TEST_F(BatchListTest, CancelAsksWhetherToStopTheWholeList) {

@@ -111,6 +111,8 @@ int id_value(const std::string& name) {
         {"IDC_CODEC_NOTE", IDC_CODEC_NOTE},
         {"IDC_FPS_TEXT", IDC_FPS_TEXT},
         {"IDC_TIME_LEFT", IDC_TIME_LEFT},
+        {"IDC_SOUND", IDC_SOUND},
+        {"IDC_SOUND_NOTE", IDC_SOUND_NOTE},
     };
     const auto found = ids.find(name);
     return found == ids.end() ? -2 : found->second;

@@ -111,6 +111,7 @@ TEST_F(CliTest, ExitStatusAndSummaryForEachKindOfRun) {
          2,
          "0 converted, 1 skipped, 0 could not be read, 0 failed"},
         {{"--codec", "opus", good}, 2, nullptr},
+        {{"--sound", "loud", good}, 2, nullptr},
         {{}, 2, nullptr},
     };
     for (const Case& c : cases) {
@@ -141,6 +142,27 @@ TEST_F(CliTest, ADryRunPrintsThePlanAndWritesNothing) {
     // FLAC does not go into the MP4 beside it: refused, so failed.
     EXPECT_EQ(last_line(result.output), "1 to convert, 1 skipped, 1 could not be read, 1 failed");
     EXPECT_EQ(outputs_in(m_folder), std::vector<std::string>{});
+}
+
+// The sound is part of the plan a dry run prints and the JSON carries; the
+// run itself converts with it.
+TEST_F(CliTest, TheSoundIsShownInTheDryRunAndTheJson) {
+    const std::string input = m_folder + "/ac3.mkv";
+    const ProgramResult dry = cli({"-n", "--sound", "clear-dialogue", input});
+    EXPECT_EQ(dry.exit_code, 0);
+    EXPECT_NE(dry.output.find("would convert " + input + " to " + m_folder +
+                              "/[Mirelo]ac3.mkv: AC3 5.1 → VORBIS; sound: Clear dialogue\n"),
+              std::string::npos)
+        << dry.output;
+    EXPECT_NE(cli({"-n", input}).output.find(": AC3 5.1 → VORBIS; sound: Standard\n"),
+              std::string::npos);
+
+    const ProgramResult run = cli({"--json", "--sound", "clear-dialogue", input});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    const nlohmann::json planned = nlohmann::json::parse(lines_of(run.output).front());
+    EXPECT_EQ(planned.at("event"), "planned");
+    EXPECT_EQ(planned.at("sound"), "clear-dialogue");
+    EXPECT_EQ(probe_audio(m_folder + "/[Mirelo]ac3.mkv").channels, 2);
 }
 
 TEST_F(CliTest, OutputFolderMirrorsTheSubfoldersAndExistingOutputsAreSkippedOrReplaced) {

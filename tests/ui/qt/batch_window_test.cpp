@@ -13,6 +13,7 @@
 
 #include "batch_window_qt.h"
 #include "media_fixture.h"
+#include "settings_qt.h"
 #include "transcoder_path.h"
 #include "utf16.h"
 
@@ -159,6 +160,23 @@ TEST_F(BatchWindowTest, FilesAtOnceIsRememberedForTheNextList) {
         BatchWindowQt next;
         EXPECT_EQ(next.filesAtOnceCombo()->currentText(), QString::number(chosen));
         EXPECT_EQ(next.logic().filesAtOnce(), chosen);
+    }
+}
+
+// The sound outlives the window too, and is shared with the main window's.
+TEST_F(BatchWindowTest, TheSoundIsRememberedForTheNextList) {
+    ASSERT_EQ(m_window.soundCombo()->count(), 2);
+    for (const Sound sound : {Sound::ClearDialogue, Sound::Standard}) {
+        {
+            BatchWindowQt first;
+            first.soundCombo()->setCurrentIndex(sound_index(sound));
+            Q_EMIT first.soundCombo()->activated(sound_index(sound));
+            EXPECT_EQ(first.logic().sound(), sound);
+        }
+        BatchWindowQt next;
+        EXPECT_EQ(next.soundCombo()->currentText().toStdU16String(), sound_row(sound).display_name);
+        EXPECT_EQ(next.logic().sound(), sound);
+        EXPECT_EQ(saved_sound(), sound);
     }
 }
 

@@ -132,6 +132,42 @@ TEST_F(WindowJobTest, EachDefaultCodecConvertsARealClip) {
     }
 }
 
+// Clear dialogue through the window: a 5.1 film converts and passes the
+// check; a layout it does not know converts with Standard, and the end says so.
+TEST_F(WindowJobTest, ClearDialogueConvertsAndSaysWhenALayoutKeepsStandard) {
+    struct Case {
+        const char* file;
+        const char* source_audio;
+        std::vector<std::string> extra;
+        std::u16string prefix;  // before the completion question
+    };
+    const Case cases[] = {
+        {"film.mkv", "ac3", {}, u""},
+        {"sixteen.mkv",
+         "pcm_s16le",
+         {"-ac", "16"},
+         u"Clear dialogue does not know the channel layout of pcm_s16le 16 ch; its sound is "
+         u"Standard.\n"},
+    };
+    dlg().ChooseSound(Sound::ClearDialogue);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        messages.clear();
+        prompts.messages.clear();
+        const std::string input = m_folder + "/" + c.file;
+        make_clip(input, c.source_audio, 4, c.extra);
+        chooseInput(utf16_from_utf8(input));
+        prompts.answers = {IDNO};
+        dlg().OnTranscode();
+        pumpUntil([this] { return finished(); });
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, c.prefix + kCompletion);
+        const AudioInfo audio = probe_audio(utf8_from_utf16(text(IDC_OUTPUT_VIDEO)));
+        EXPECT_EQ(audio.codec, "vorbis");
+        EXPECT_EQ(audio.channels, 2);
+    }
+}
+
 TEST_F(WindowJobTest, ANonMovieInputReportsAFailure) {
     const std::string input = m_folder + "/noise.mkv";
     std::ofstream(input) << std::string(4096, '\x5a');

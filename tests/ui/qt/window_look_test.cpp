@@ -30,10 +30,10 @@ TEST(WindowLook, ShowsEveryControlUnclippedAtTheDefaultFont) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessarin"));
     EXPECT_FALSE(window.windowIcon().isNull());
 
-    // Dialog units follow the font, so the window is 509 x 136 of them.
+    // Dialog units follow the font, so the window is 509 x 153 of them.
     const QFontMetrics metrics(window.font());
     EXPECT_EQ(window.width(), 509 * dialog_base_unit_x(metrics) / 4);
-    EXPECT_EQ(window.height(), 136 * metrics.height() / 8);
+    EXPECT_EQ(window.height(), 153 * metrics.height() / 8);
 
     for (QLabel* label : window.findChildren<QLabel*>()) {
         if (label->isHidden() || label->text().isEmpty())

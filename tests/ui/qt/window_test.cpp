@@ -12,6 +12,7 @@
 #include "file_filter.h"
 #include "media_fixture.h"
 #include "progress_text.h"
+#include "settings_qt.h"
 #include "transcoder_path.h"
 #include "utf16.h"
 #include "window_fixture.h"
@@ -46,9 +47,10 @@ TEST_F(WindowTest, OpensIdleWithVorbisChosen) {
 
 TEST_F(WindowTest, TabsThroughTheControlsInTemplateOrder) {
     const int order[] = {IDC_INPUT_VIDEO, IDC_OUTPUT_VIDEO, IDC_BROWSE_INPUT, IDC_BROWSE_OUTPUT,
-                         IDC_AUDIO_CODEC, IDC_STOP,         IDC_TRANSCODE};
+                         IDC_AUDIO_CODEC, IDC_SOUND,        IDC_STOP,         IDC_TRANSCODE};
     QWidget* widget = m_window.widget(order[0]);
-    for (int next : {order[1], order[2], order[3], order[4], order[5], order[6]}) {
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        const int next = order[i];
         do {
             widget = widget->nextInFocusChain();
         } while (widget->focusPolicy() == Qt::NoFocus);
@@ -65,6 +67,24 @@ TEST_F(WindowTest, ShowsTheNoteOfTheChosenCodec) {
     combo()->setCurrentIndex(-1);
     Q_EMIT combo()->activated(-1);
     EXPECT_EQ(text(IDC_CODEC_NOTE), u"");
+}
+
+// Standard until chosen; a choice shows its note and is saved for the next start.
+TEST_F(WindowTest, OffersTheSoundsAndSavesTheChoice) {
+    auto* sounds = static_cast<QComboBox*>(m_window.widget(IDC_SOUND));
+    ASSERT_EQ(sounds->count(), 2);
+    EXPECT_EQ(text(IDC_SOUND), u"Standard");
+    EXPECT_EQ(text(IDC_SOUND_NOTE), sound_row(Sound::Standard).note);
+    EXPECT_EQ(dlg().sound(), Sound::Standard);
+    for (const Sound sound : {Sound::ClearDialogue, Sound::Standard}) {
+        sounds->setCurrentIndex(sound_index(sound));
+        Q_EMIT sounds->activated(sound_index(sound));
+        EXPECT_EQ(dlg().sound(), sound);
+        EXPECT_EQ(text(IDC_SOUND_NOTE), sound_row(sound).note);
+        EXPECT_EQ(saved_sound(), sound);
+    }
+    dlg().ChooseSound(Sound::ClearDialogue);
+    EXPECT_EQ(text(IDC_SOUND), u"Clear dialogue");
 }
 
 TEST_F(WindowTest, TheWindowMenuEndsWithAbout) {
