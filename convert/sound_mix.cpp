@@ -206,7 +206,8 @@ std::string sound_filters(Sound sound, const StreamInfo& stream, int output_rate
     chain += std::to_string(output_rate);
     chain += ",alimiter=limit=";
     chain += decimal(std::pow(10.0, kDialogueTruePeak / 20));
-    chain += ":level=false";
+    // Its look-ahead would put the sound 5 ms behind the picture.
+    chain += ":level=false:latency=true";
     return chain;
 }
 

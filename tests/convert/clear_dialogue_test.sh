@@ -81,4 +81,31 @@ stereo 48000 clear-dialogue 0
 mono 48000 clear-dialogue 0
 5.1 48000 standard -3.0
 TABLE
+
+# The filters keep the sound in time with the picture: a burst in the centre
+# at 2 s starts at the same sample in both sounds' outputs.
+burst='if(gte(t\,2)\,0.3*sin(2*PI*1000*t)\,0)'
+"$ffmpeg" -v error -y -f lavfi -i testsrc2=size=64x48:rate=10 \
+    -f lavfi -i "aevalsrc=exprs='0|0|$burst|0|0|0':channel_layout=5.1:sample_rate=48000" -t 4 \
+    -c:v libx264 -preset ultrafast -c:a ac3 "$work/burst.mkv"
+onset() {  # the first sample of the left channel above a tenth of the burst's level
+    "$ffmpeg" -v error -y -i "$1" -map 0:a:0 -c:a pcm_f32le -f f32le "$work/out.raw"
+    od -An -v -f "$work/out.raw" | awk '
+        { for (i = 1; i <= NF; i++) { if (at == "" && n % 2 == 0 && ($i > 0.03 || $i < -0.03)) at = n / 2; n++ } }
+        END { print at }'
+}
+declare -A onsets
+for sound in standard clear-dialogue; do
+    "${run_job[@]}" --sound "$sound" --codec AAC "$(path_for_job "$work/burst.mkv")" \
+        "$(path_for_job "$work/burst $sound.mkv")" >"$work/run.txt" 2>&1 ||
+        fail "burst $sound: not converted: $(tr -d '\r' <"$work/run.txt")"
+    onsets[$sound]=$(onset "$work/burst $sound.mkv")
+done
+echo "burst onset: standard at sample ${onsets[standard]}, clear dialogue at ${onsets[clear-dialogue]}"
+# Within 48 samples, 1 ms: the burst's first cycles are quieter after the
+# loudness stage, so its first loud sample may come a little later.
+if [ -z "${onsets[standard]}" ] || [ -z "${onsets[clear-dialogue]}" ] ||
+    ((${onsets[clear-dialogue]} - ${onsets[standard]} > 48 || ${onsets[standard]} - ${onsets[clear-dialogue]} > 48)); then
+    fail "clear dialogue moves the sound against the picture"
+fi
 exit $((failures > 0))

@@ -99,13 +99,15 @@ TEST(SoundMix, MonoAndStereoAreOnlyEvenedAndUnknownLayoutsKeepStandard) {
     };
     const Case cases[] = {
         {audio("ac3", 2, "stereo"), true,
-         "loudnorm=I=-16.0000:LRA=7:TP=-2.0000,aresample=44100,alimiter=limit=0.7943:level=false"},
+         "loudnorm=I=-16.0000:LRA=7:TP=-2.0000,aresample=44100,alimiter=limit=0.7943:level=false:"
+         "latency=true"},
         {audio("ac3", 2, ""), true,
-         "loudnorm=I=-16.0000:LRA=7:TP=-2.0000,aresample=44100,alimiter=limit=0.7943:level=false"},
+         "loudnorm=I=-16.0000:LRA=7:TP=-2.0000,aresample=44100,alimiter=limit=0.7943:level=false:"
+         "latency=true"},
         // Heard on two speakers, a mono source is measured as two.
         {audio("ac3", 1, "mono"), true,
          "loudnorm=I=-16.0000:LRA=7:TP=-2.0000:dual_mono=true,aresample=44100,"
-         "alimiter=limit=0.7943:level=false"},
+         "alimiter=limit=0.7943:level=false:latency=true"},
         {audio("truehd", 24, "22.2"), false, ""},
         {audio("dts", 16, "hexadecagonal"), false, ""},
         {audio("ac3", 2, "downmix"), false, ""},
