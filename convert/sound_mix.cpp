@@ -200,14 +200,15 @@ std::string sound_filters(Sound sound, const StreamInfo& stream, int output_rate
     if (mono) {
         chain += ":dual_mono=true";
     }
-    // loudnorm works at 192 kHz; back to the rate the output keeps, then a
-    // limiter for the peaks resampling makes.
-    chain += ",aresample=";
-    chain += std::to_string(output_rate);
+    // loudnorm works at 192 kHz. The limiter runs there too, where its
+    // sample peaks are close to the true peaks between the output's samples,
+    // and holds them lower still, as lossy encoders overshoot by up to 2 dB;
+    // then back to the rate the output keeps.
     chain += ",alimiter=limit=";
-    chain += decimal(std::pow(10.0, kDialogueTruePeak / 20));
+    chain += decimal(std::pow(10.0, kDialogueLimit / 20));
     // Its look-ahead would put the sound 5 ms behind the picture.
-    chain += ":level=false:latency=true";
+    chain += ":level=false:latency=true,aresample=";
+    chain += std::to_string(output_rate);
     return chain;
 }
 

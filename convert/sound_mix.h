@@ -36,10 +36,12 @@ int sound_index(Sound sound);
 // The sound a name spells ("clear-dialogue"); nothing for any other name.
 std::optional<Sound> sound_named(std::string_view name);
 
-// The loudness Clear dialogue aims at, integrated (EBU R128), and the true
-// peak its output stays under.
+// The loudness Clear dialogue aims at, integrated (EBU R128), the true peak
+// its loudness stage keeps under, and the limit of the limiter after it; the
+// encoded output's true peak stays under -1 dBTP.
 inline constexpr double kDialogueLoudness = -16.0;  // LUFS
-inline constexpr double kDialogueTruePeak = -2.0;   // dBTP, a margin for the lossy encoder
+inline constexpr double kDialogueTruePeak = -2.0;   // dBTP
+inline constexpr double kDialogueLimit = -3.0;      // dBFS, at 192 kHz
 
 // Whether Clear dialogue knows how to fold stream's channel layout; a layout
 // it does not know is converted with Standard.

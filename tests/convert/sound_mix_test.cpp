@@ -85,9 +85,9 @@ TEST(SoundMix, FoldsEachSurroundLayoutWithTheCentreAboveTheFronts) {
                         c.surround == std::string("BC") ? 0.354 : 0.5, 0.001)
                 << c.layout;
         }
-        EXPECT_NE(chain.find(",loudnorm=I=-16.0000:LRA=7:TP=-2.0000,aresample=48000,alimiter="),
-                  std::string::npos)
+        EXPECT_NE(chain.find(",loudnorm=I=-16.0000:LRA=7:TP=-2.0000,alimiter="), std::string::npos)
             << chain;
+        EXPECT_TRUE(chain.ends_with(",aresample=48000")) << chain;
     }
 }
 
@@ -99,15 +99,15 @@ TEST(SoundMix, MonoAndStereoAreOnlyEvenedAndUnknownLayoutsKeepStandard) {
     };
     const Case cases[] = {
         {audio("ac3", 2, "stereo"), true,
-         "loudnorm=I=-16.0000:LRA=7:TP=-2.0000,aresample=44100,alimiter=limit=0.7943:level=false:"
-         "latency=true"},
+         "loudnorm=I=-16.0000:LRA=7:TP=-2.0000,alimiter=limit=0.7079:level=false:latency=true,"
+         "aresample=44100"},
         {audio("ac3", 2, ""), true,
-         "loudnorm=I=-16.0000:LRA=7:TP=-2.0000,aresample=44100,alimiter=limit=0.7943:level=false:"
-         "latency=true"},
+         "loudnorm=I=-16.0000:LRA=7:TP=-2.0000,alimiter=limit=0.7079:level=false:latency=true,"
+         "aresample=44100"},
         // Heard on two speakers, a mono source is measured as two.
         {audio("ac3", 1, "mono"), true,
-         "loudnorm=I=-16.0000:LRA=7:TP=-2.0000:dual_mono=true,aresample=44100,"
-         "alimiter=limit=0.7943:level=false:latency=true"},
+         "loudnorm=I=-16.0000:LRA=7:TP=-2.0000:dual_mono=true,alimiter=limit=0.7079:level=false:"
+         "latency=true,aresample=44100"},
         {audio("truehd", 24, "22.2"), false, ""},
         {audio("dts", 16, "hexadecagonal"), false, ""},
         {audio("ac3", 2, "downmix"), false, ""},
