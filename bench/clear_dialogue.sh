@@ -9,7 +9,9 @@
 #                 measure the outputs (default: those on PATH)
 #   REPETITIONS   timed conversions of each sound per clip, taken in turn
 #                 (default 3)
-# CODEC names the audio codec: aac (default), vorbis, flac or mp2.
+# CODEC names the audio codec: aac (default), vorbis, flac or mp2;
+# CLEAR_TAIL the filters after the pan of the FFmpeg command line's clear
+# dialogue, to try others (default: those tessarin-cli runs).
 #
 # Clips, 60 s each, H.264 video:
 #   tones  a 1000 Hz tone in the centre only and a 440 Hz tone of the same
@@ -19,7 +21,8 @@
 #          5.1 decodes as 5.1(side).
 #   film   5.1 AC3: band-limited noise gated at syllable and sentence rates
 #          in the centre, chords in the fronts, noise in the surrounds, a
-#          low tone in the LFE, and everything 12 dB louder from 30 s to 40 s.
+#          low tone in the LFE, and from 30 s to 40 s everything 12 dB
+#          louder with bursts of white noise, shots, every 0.7 s.
 # The AC3 clips are converted by tessarin-cli once it has --sound, else by
 # the FFmpeg command line below with the same filters; the FLAC clips, which
 # tessarin-cli does not convert, always by that command line.
@@ -56,8 +59,7 @@ for program in "$ffmpeg" "$ffprobe"; do
     fi
 done
 
-# The filters after the pan of clear dialogue, as the stand-in runs them.
-clear_tail='loudnorm=I=-16:LRA=7:TP=-2,aresample=48000,alimiter=limit=0.794:level=0'
+clear_tail=${CLEAR_TAIL:-loudnorm=I=-16:LRA=7:TP=-2,aresample=48000,alimiter=limit=0.794:level=0}
 
 # Prints the channel names of an FFmpeg layout, "FL FR FC LFE SL SR".
 layout_channels() {
@@ -150,7 +152,9 @@ $(chord 2)[fr];
 aevalsrc='0.05*sin(2*PI*40*t)':sample_rate=48000[lfe];
 anoisesrc=color=pink:sample_rate=48000:amplitude=0.1:seed=2,lowpass=f=2000[bl];
 anoisesrc=color=pink:sample_rate=48000:amplitude=0.1:seed=3,lowpass=f=2000[br];
-[fl][fr][fc][lfe][bl][br]join=inputs=6:channel_layout=5.1:map=0.0-FL|1.0-FR|2.0-FC|3.0-LFE|4.0-BL|5.0-BR,volume=eval=frame:volume='if(between(t\,30\,40)\,3.981\,1)'[a]
+[fl][fr][fc][lfe][bl][br]join=inputs=6:channel_layout=5.1:map=0.0-FL|1.0-FR|2.0-FC|3.0-LFE|4.0-BL|5.0-BR,volume=eval=frame:volume='if(between(t\,30\,40)\,3.981\,1)'[mix];
+aevalsrc='0.4*(2*random(0)-1)*exp(-25*mod(t\,0.7))*between(t\,30\,40)':sample_rate=48000,pan=5.1|FL=c0|FR=c0|FC=0.5*c0|BL=0.5*c0|BR=0.5*c0[shots];
+[mix][shots]amix=inputs=2:normalize=0[a]
 EOF
 }
 
@@ -194,6 +198,7 @@ if [[ $convert_ac3 == convert_with_cli ]]; then
 else
     echo "AC3 clips converted by the FFmpeg command line (no tessarin-cli with --sound at $cli)"
 fi
+echo "FFmpeg command line's clear dialogue: the pan, then $clear_tail"
 echo "making the clips ($seconds s each)..."
 clips=("tones-5.1(side)" tones-5.1 tones-6.1 tones-7.1 film-5.1)
 make_clip "tones-5.1(side)" ac3 "$(tones_graph "5.1(side)")"
