@@ -67,7 +67,8 @@ layout_channels() {
 }
 
 # Prints the clear-dialogue pan for a layout: each output row weighs its
-# front 1, the centre 1.19, each surround 0.5 and the LFE 0, summed to 1.
+# front (and front centre) 1, the centre 1.19, each surround 0.5, the back
+# centre 0.5 * 0.7071 and the LFE 0, summed to 1.
 clear_pan() {
     awk -v names="$(layout_channels "$1")" 'BEGIN {
         n = split(names, c, " ")
@@ -77,9 +78,10 @@ clear_pan() {
             sum = 0
             for (i = 1; i <= n; i++) {
                 g[i] = 0
-                if (c[i] == "F" s) g[i] = 1
+                if (c[i] == "F" s || c[i] == "F" s "C") g[i] = 1
                 else if (c[i] == "FC") g[i] = 1.19
-                else if (c[i] == "B" s || c[i] == "S" s || c[i] == "BC") g[i] = 0.5
+                else if (c[i] == "B" s || c[i] == "S" s) g[i] = 0.5
+                else if (c[i] == "BC") g[i] = 0.5 * 0.7071
                 sum += g[i]
             }
             row = ""
