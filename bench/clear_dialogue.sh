@@ -59,7 +59,7 @@ for program in "$ffmpeg" "$ffprobe"; do
     fi
 done
 
-clear_tail=${CLEAR_TAIL:-loudnorm=I=-16:LRA=7:TP=-2,aresample=48000,alimiter=limit=0.794:level=0}
+clear_tail=${CLEAR_TAIL:-loudnorm=I=-16.0000:LRA=7:TP=-2.0000,aresample=48000,alimiter=limit=0.7943:level=false}
 
 # Prints the channel names of an FFmpeg layout, "FL FR FC LFE SL SR".
 layout_channels() {
