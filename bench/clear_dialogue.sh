@@ -25,7 +25,10 @@
 #          louder with bursts of white noise, shots, every 0.7 s.
 # The AC3 clips are converted by tessarin-cli once it has --sound, else by
 # the FFmpeg command line below with the same filters; the FLAC clips, which
-# tessarin-cli does not convert, always by that command line.
+# tessarin-cli does not convert, always by that command line. Standard is
+# FFmpeg's own fold, which FFmpeg scales down to rule out clipping only for the
+# encoders that take integer samples (FLAC, MP2): with AAC and Vorbis the
+# centre keeps 3 dB below its source and the fronts their level.
 set -euo pipefail
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -37,7 +40,7 @@ fi
 if [[ -n ${2:-} ]]; then
     ffmpeg=$2/ffmpeg ffprobe=$2/ffprobe
 else
-    ffmpeg=$(command -v ffmpeg) ffprobe=$(command -v ffprobe)
+    ffmpeg=$(command -v ffmpeg || echo ffmpeg) ffprobe=$(command -v ffprobe || echo ffprobe)
 fi
 repetitions=${3:-3}
 codec=${CODEC:-aac}
