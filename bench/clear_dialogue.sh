@@ -4,14 +4,13 @@
 # output, and the CPU each conversion takes, on clips made here.
 # Usage: clear_dialogue.sh [TESSARIN_CLI] [FFMPEG_DIR] [REPETITIONS]
 #   TESSARIN_CLI  tessarin-cli (default: the release build's, else the debug
-#                 build's); it runs the FFmpeg of the bin/ folder beside it
+#                 build's); it runs the FFmpeg of the bin/ folder beside it,
+#                 and run_job of the same build converts what it would skip
 #   FFMPEG_DIR    the folder of the ffmpeg and ffprobe that make the clips and
 #                 measure the outputs (default: those on PATH)
 #   REPETITIONS   timed conversions of each sound per clip, taken in turn
 #                 (default 3)
-# CODEC names the audio codec: aac (default), vorbis, flac or mp2;
-# CLEAR_TAIL the filters after the pan of the FFmpeg command line's clear
-# dialogue, to try others (default: those tessarin-cli runs).
+# CODEC names the audio codec: aac (default), vorbis, flac or mp2.
 #
 # Clips, 60 s each, H.264 video:
 #   tones  a 1000 Hz tone in the centre only and a 440 Hz tone of the same
@@ -23,12 +22,13 @@
 #          in the centre, chords in the fronts, noise in the surrounds, a
 #          low tone in the LFE, and from 30 s to 40 s everything 12 dB
 #          louder with bursts of white noise, shots, every 0.7 s.
-# The AC3 clips are converted by tessarin-cli once it has --sound, else by
-# the FFmpeg command line below with the same filters; the FLAC clips, which
-# tessarin-cli does not convert, always by that command line. Standard is
-# FFmpeg's own fold, which FFmpeg scales down to rule out clipping only for the
-# encoders that take integer samples (FLAC, MP2): with AAC and Vorbis the
-# centre keeps 3 dB below its source and the fronts their level.
+# The AC3 clips are converted by tessarin-cli; the FLAC clips, which it
+# leaves alone as the player plays FLAC, by run_job, which converts as the
+# main window does, every audio track, with the same command line. Levels
+# are read from FFmpeg's per-frame metadata (ametadata), not its log.
+# Standard is FFmpeg's own fold, which FFmpeg scales down to rule out clipping
+# only for the encoders that take integer samples (FLAC, MP2): with AAC and
+# Vorbis the centre keeps 3 dB below its source and the fronts their level.
 set -euo pipefail
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -37,6 +37,7 @@ if [[ -z $cli ]]; then
     cli=$repo_root/build/release/tessarin-cli
     [[ -x $cli ]] || cli=$repo_root/build/debug/tessarin-cli
 fi
+run_job=$(dirname "$cli")/bench/run_job
 if [[ -n ${2:-} ]]; then
     ffmpeg=$2/ffmpeg ffprobe=$2/ffprobe
 else
@@ -48,69 +49,32 @@ seconds=60
 settle=5 # seconds of each output left out of the tone levels, for loudnorm to settle
 
 case $codec in
-aac | flac | mp2) encoder=$codec ;;
-vorbis) encoder=libvorbis ;;
+aac | flac | mp2 | vorbis) ;;
 *)
     echo "CODEC must be aac, vorbis, flac or mp2, not $codec" >&2
     exit 2
     ;;
 esac
-for program in "$ffmpeg" "$ffprobe"; do
+for program in "$ffmpeg" "$ffprobe" "$cli" "$run_job"; do
     if [[ ! -x $program ]]; then
         echo "$program not found" >&2
         exit 1
     fi
 done
 
-clear_tail=${CLEAR_TAIL:-loudnorm=I=-16.0000:LRA=7:TP=-2.0000,aresample=48000,alimiter=limit=0.7943:level=false}
-
 # Prints the channel names of an FFmpeg layout, "FL FR FC LFE SL SR".
 layout_channels() {
     "$ffmpeg" -hide_banner -layouts | awk -v l="$1" '$1 == l { gsub(/\+/, " ", $2); print $2; exit }'
-}
-
-# Prints the clear-dialogue pan for a layout: each output row weighs its
-# front (and front centre) 1, the centre 1.19, each surround 0.5, the back
-# centre 0.5 * 0.7071 and the LFE 0, summed to 1.
-clear_pan() {
-    awk -v names="$(layout_channels "$1")" 'BEGIN {
-        n = split(names, c, " ")
-        pan = "pan=stereo"
-        for (side = 1; side <= 2; side++) {
-            s = side == 1 ? "L" : "R"
-            sum = 0
-            for (i = 1; i <= n; i++) {
-                g[i] = 0
-                if (c[i] == "F" s || c[i] == "F" s "C") g[i] = 1
-                else if (c[i] == "FC") g[i] = 1.19
-                else if (c[i] == "B" s || c[i] == "S" s) g[i] = 0.5
-                else if (c[i] == "BC") g[i] = 0.5 * 0.7071
-                sum += g[i]
-            }
-            row = ""
-            for (i = 1; i <= n; i++)
-                if (g[i] > 0) row = row (row == "" ? "" : "+") sprintf("%.4f*%s", g[i] / sum, c[i])
-            pan = pan "|F" s "=" row
-        }
-        print pan
-    }'
 }
 
 # convert_with_* SOUND INPUT OUTDIR: OUTDIR/"[Mirelo]" + the input's name.
 convert_with_cli() {
     "$cli" -q --sound "$1" --codec "$codec" -o "$3" "$2"
 }
-convert_with_ffmpeg() {
-    local layout filter=()
-    if [[ $1 == clear-dialogue ]]; then
-        layout=$("$ffprobe" -v error -select_streams a:0 -show_entries stream=channel_layout -of csv=p=0 "$2")
-        filter=(-filter:a "$(clear_pan "$layout"),$clear_tail")
-    fi
-    "$ffmpeg" -nostdin -v error -y -i "$2" -map 0 -c copy -c:a "$encoder" "${filter[@]}" \
-        -ac 2 -b:a 128000 "$3/[Mirelo]$(basename "$2")"
+convert_with_run_job() {
+    "$run_job" --transcoder "$(dirname "$cli")/bin/ffmpeg" --sound "$1" --codec "$codec" "$2" \
+        "$3/[Mirelo]$(basename "$2")"
 }
-convert_ac3=convert_with_ffmpeg
-[[ -x $cli && $("$cli" --help 2>/dev/null) == *--sound* ]] && convert_ac3=convert_with_cli
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessarin-clear-dialogue-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -163,22 +127,32 @@ aevalsrc='0.4*(2*random(0)-1)*exp(-25*mod(t\,0.7))*between(t\,30\,40)':sample_ra
 EOF
 }
 
+# metadata FILE FILTERS KEY: the last value FFmpeg's per-frame metadata
+# gives KEY after FILTERS on the first audio stream, and the largest.
+metadata() {
+    "$ffmpeg" -nostdin -v error -i "$1" -map 0:a:0 \
+        -af "$2,ametadata=mode=print:key=$3:file=$work/metadata.txt" -f null -
+    awk -F= -v key="$3" '$1 == key { last = $2; if (max == "" || $2 > max) max = $2 }
+        END { print last, max }' "$work/metadata.txt"
+}
+
 # band_level FILE CHANNEL HZ: the RMS level (dB) of the channel's first audio
 # stream around HZ, after the first $settle seconds.
 band_level() {
-    local band="bandpass=f=$3:width_type=h:width=20"
-    "$ffmpeg" -nostdin -hide_banner -nostats -i "$1" -map 0:a:0 \
-        -af "atrim=start=$settle,pan=mono|c0=$2,$band,$band,astats" -f null - 2>&1 |
-        awk '/RMS level dB:/ { print $NF; exit }'
+    local band="bandpass=f=$3:width_type=h:width=20" level
+    read -r level _ < <(metadata "$1" "atrim=start=$settle,pan=mono|c0=$2,$band,$band,astats=metadata=1:measure_perchannel=none" \
+        lavfi.astats.Overall.RMS_level)
+    echo "$level"
 }
 
 # loudness FILE: integrated loudness (LUFS) and true peak (dBTP) of its first
-# audio stream, EBU R128.
+# audio stream, EBU R128: the last running integrated loudness, the largest
+# true peak.
 loudness() {
-    "$ffmpeg" -nostdin -hide_banner -nostats -i "$1" -map 0:a:0 \
-        -af ebur128=peak=true:framelog=verbose -f null - 2>&1 |
-        awk '/Summary:/ { s = 1 } s && $1 == "I:" { i = $2 } s && /True peak:/ { t = 1 }
-             t && $1 == "Peak:" { p = $2 } END { print i, p }'
+    local integrated peak
+    read -r integrated _ < <(metadata "$1" ebur128=peak=true:metadata=1 lavfi.r128.I)
+    read -r _ peak < <(metadata "$1" ebur128=peak=true:metadata=1 lavfi.r128.true_peak)
+    awk -v i="$integrated" -v p="$peak" 'BEGIN { printf "%.1f %.1f\n", i, 20 * log(p) / log(10) }'
 }
 
 # cpu_seconds COMMAND...: user + system seconds of the command and its children.
@@ -198,12 +172,7 @@ difference() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.2f\n", a - b }'; }
 
 echo "cores: $(nproc), load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "ffmpeg: $("$ffmpeg" -version | head -n 1)"
-if [[ $convert_ac3 == convert_with_cli ]]; then
-    echo "AC3 clips converted by $cli"
-else
-    echo "AC3 clips converted by the FFmpeg command line (no tessarin-cli with --sound at $cli)"
-fi
-echo "FFmpeg command line's clear dialogue: the pan, then $clear_tail"
+echo "AC3 clips converted by $cli, FLAC clips by $run_job"
 echo "making the clips ($seconds s each)..."
 clips=("tones-5.1(side)" tones-5.1 tones-6.1 tones-7.1 film-5.1)
 make_clip "tones-5.1(side)" ac3 "$(tones_graph "5.1(side)")"
@@ -214,7 +183,7 @@ make_clip film-5.1 ac3 "$(film_graph)"
 
 # One untimed run of each sound so every timed run starts with warm caches.
 for sound in standard clear-dialogue; do
-    cpu_seconds "$convert_ac3" "$sound" "$work/clips/film-5.1.mkv" "$work/$sound" >/dev/null
+    cpu_seconds convert_with_cli "$sound" "$work/clips/film-5.1.mkv" "$work/$sound" >/dev/null
 done
 
 rows=() all_ratios=() ratio_line=''
@@ -222,10 +191,10 @@ for clip in "${clips[@]}"; do
     input=$work/clips/$clip.mkv
     source_codec=$("$ffprobe" -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$input")
     source_layout=$("$ffprobe" -v error -select_streams a:0 -show_entries stream=channel_layout -of csv=p=0 "$input")
-    convert=$convert_ac3
-    [[ $source_codec == ac3 ]] || convert=convert_with_ffmpeg
+    convert=convert_with_cli
+    [[ $source_codec == ac3 ]] || convert=convert_with_run_job
     label="${clip%%-*} $source_layout, ${source_codec^^}"
-    [[ $convert == convert_with_cli ]] || label+=" (ffmpeg)"
+    [[ $convert == convert_with_cli ]] || label+=" (run_job)"
 
     standard_cpu=() clear_cpu=() ratios=()
     for ((r = 1; r <= repetitions; r++)); do
