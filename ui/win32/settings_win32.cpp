@@ -4,10 +4,25 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "list_runner.h"
 
 namespace tessarin {
+namespace {
+
+bool write_value(const wchar_t* name, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const LONG result = RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+}  // namespace
 
 int read_files_at_once() {
     DWORD value = 0;
@@ -22,16 +37,33 @@ int read_files_at_once() {
 }
 
 bool write_files_at_once(int files) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
     const DWORD value = static_cast<DWORD>(std::max(files, 1));
-    const LONG result = RegSetValueExW(key, kFilesAtOnceValue, 0, REG_DWORD,
-                                       reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS;
+    return write_value(kFilesAtOnceValue, REG_DWORD, &value, sizeof value);
+}
+
+Sound read_sound() {
+    // Room to spare for the longest name; a longer value is no name.
+    wchar_t kept[32] = {};
+    DWORD size = sizeof kept;
+    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kSoundValue, RRF_RT_REG_SZ, nullptr, kept,
+                     &size) != ERROR_SUCCESS) {
+        return Sound::Standard;
+    }
+    std::string name;
+    for (const wchar_t* letter = kept; *letter != L'\0'; ++letter) {
+        if (*letter > 0x7F) {
+            return Sound::Standard;  // every name is ASCII
+        }
+        name += static_cast<char>(*letter);
+    }
+    return sound_named(name).value_or(Sound::Standard);
+}
+
+bool write_sound(Sound sound) {
+    const std::string_view name = sound_row(sound).name;
+    const std::wstring value(name.begin(), name.end());
+    return write_value(kSoundValue, REG_SZ, value.c_str(),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
 
 }  // namespace tessarin
