@@ -9,22 +9,24 @@
 #include "dpi_win32.h"
 #include "given_file_win32.h"
 #include "resource_ids.h"
+#include "settings_win32.h"
 #include "text_win32.h"
 #include "window_placement_win32.h"
 
 namespace tessarin {
 namespace {
 
-constexpr int kControlIds[] = {IDC_INPUT_VIDEO,   IDC_OUTPUT_VIDEO, IDC_BROWSE_INPUT,
-                               IDC_BROWSE_OUTPUT, IDC_AUDIO_CODEC,  IDC_STOP,
-                               IDC_TRANSCODE,     IDC_PROGRESS,     IDC_CODEC_NOTE,
-                               IDC_FPS_TEXT,      IDC_TIME_LEFT};
+constexpr int kControlIds[] = {
+    IDC_INPUT_VIDEO, IDC_OUTPUT_VIDEO, IDC_BROWSE_INPUT, IDC_BROWSE_OUTPUT, IDC_AUDIO_CODEC,
+    IDC_SOUND,       IDC_STOP,         IDC_TRANSCODE,    IDC_PROGRESS,      IDC_CODEC_NOTE,
+    IDC_SOUND_NOTE,  IDC_FPS_TEXT,     IDC_TIME_LEFT};
 
 std::unique_ptr<Control> make_control(int id, HWND child) {
     switch (id) {
         case IDC_PROGRESS:
             return std::make_unique<Win32ProgressControl>(child);
         case IDC_AUDIO_CODEC:
+        case IDC_SOUND:
             return std::make_unique<Win32ComboControl>(child);
         default:
             return std::make_unique<Win32TextControl>(child);
@@ -159,6 +161,7 @@ void MainWindowWin32::OnInitDialog(HWND dialog) {
     }
     DragAcceptFiles(dialog, TRUE);
     m_dlg->OnInitDialog();
+    m_dlg->ChooseSound(read_sound());
     center_window(dialog);
     if (m_givenFile) {
         PostMessageW(dialog, kOpenGivenFileMessage, 0, 0);
@@ -225,6 +228,13 @@ bool MainWindowWin32::OnCommand(WPARAM wParam) {
     if (id == IDC_AUDIO_CODEC) {
         if (code == CBN_SELCHANGE) {
             m_dlg->OnCodecChanged();
+        }
+        return true;
+    }
+    if (id == IDC_SOUND) {
+        if (code == CBN_SELCHANGE) {
+            m_dlg->OnSoundChanged();
+            write_sound(m_dlg->sound());
         }
         return true;
     }

@@ -44,7 +44,8 @@ x_window() {
 
 # Browse, the system's Open dialog with the path typed in, then Transcode,
 # all by keyboard. Focus starts on the input path; Tab twice reaches Browse,
-# and from Browse four more reach Transcode once Browse output is enabled.
+# and from Browse five more (Browse output, the codec, the sound, Cancel)
+# reach Transcode once Browse output is enabled.
 choose_input_and_transcode() {
     local window=$1 path=$2 dialog
     xdotool windowactivate --sync "$window" key Tab Tab space
@@ -55,7 +56,7 @@ choose_input_and_transcode() {
         xdotool key Return
     fi
     wait_for_line 'child|Button|1006|1|1|Transcode' >/dev/null || true
-    xdotool windowactivate --sync "$window" key Tab Tab Tab Tab space
+    xdotool windowactivate --sync "$window" key Tab Tab Tab Tab Tab space
 }
 
 # 1. Without the transcoder: the fatal message, nothing else, status 1.
@@ -84,19 +85,22 @@ Static|-1|1
 Static|-1|1
 Static|-1|1
 Static|-1|1
+Static|-1|1
 Static|1009|1
 Edit|1000|1
 Edit|1001|1
 Button|1002|1
 Button|1003|0
 ComboBox|1004|1
+ComboBox|1012|1
+Static|1013|1
 Button|1005|1
 Button|1006|0
 msctls_progress32|1008|1
 Static|1010|1
 Static|1011|1
 LIST
-check "16 controls in template order; Browse output and Transcode disabled" \
+check "19 controls in template order; Browse output and Transcode disabled" \
     diff "$work/expected" "$work/controls"
 main=$(x_window Tessarin || true)
 check "the main window has an X window" test -n "$main"

@@ -8,12 +8,15 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "main_window_win32.h"
 #include "resource_ids.h"
 #include "scripted_prompts.h"
+#include "settings_win32.h"
+#include "sound_mix.h"
 #include "taskbar_win32.h"
 #include "text_win32.h"
 
@@ -109,6 +112,110 @@ inline HDROP make_drop(const std::vector<std::u16string>& names) {
     return static_cast<HDROP>(memory);
 }
 
+// A registry value as it was, whatever its type; nothing when absent.
+struct RegistryValue {
+    DWORD type = REG_NONE;
+    std::vector<BYTE> bytes;
+};
+
+inline std::optional<RegistryValue> read_setting(const wchar_t* name) {
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_ANY | RRF_NOEXPAND, &type,
+                     nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    RegistryValue value{type, std::vector<BYTE>(size)};
+    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_ANY | RRF_NOEXPAND, nullptr,
+                     value.bytes.data(), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    value.bytes.resize(size);
+    return value;
+}
+
+// Any value, even one no window writes; nothing deletes it.
+inline void write_setting(const wchar_t* name, const std::optional<RegistryValue>& value) {
+    if (!value) {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, name);
+        return;
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, value->type, value->bytes.data(),
+                   static_cast<DWORD>(value->bytes.size()));
+    RegCloseKey(key);
+}
+
+inline RegistryValue text_value(const std::wstring& text) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+    return {REG_SZ, std::vector<BYTE>(bytes, bytes + (text.size() + 1) * sizeof(wchar_t))};
+}
+
+// The kept sound as text, as the windows write it; nothing when absent or not text.
+inline std::optional<std::wstring> kept_sound_text() {
+    const auto value = read_setting(kSoundValue);
+    if (!value || value->type != REG_SZ)
+        return std::nullopt;
+    std::wstring text(reinterpret_cast<const wchar_t*>(value->bytes.data()),
+                      value->bytes.size() / sizeof(wchar_t));
+    while (!text.empty() && text.back() == L'\0')
+        text.pop_back();
+    return text;
+}
+
+// The kept sound in the registry, and the sound a window opened on it starts with.
+struct KeptSoundCase {
+    const char* label;
+    std::optional<RegistryValue> kept;
+    Sound shown;
+};
+
+inline std::vector<KeptSoundCase> kept_sound_cases() {
+    const DWORD number = 1;
+    const auto* number_bytes = reinterpret_cast<const BYTE*>(&number);
+    return {
+        {"absent", std::nullopt, Sound::Standard},
+        {"standard", text_value(L"standard"), Sound::Standard},
+        {"clear-dialogue", text_value(L"clear-dialogue"), Sound::ClearDialogue},
+        {"the shown name", text_value(L"Clear dialogue"), Sound::Standard},
+        {"another case", text_value(L"Clear-Dialogue"), Sound::Standard},
+        {"junk", text_value(L"loud?!"), Sound::Standard},
+        {"empty", text_value(L""), Sound::Standard},
+        {"beyond ASCII", text_value(L"clear-dialogu\u00E9"), Sound::Standard},
+        {"longer than any name", text_value(L"clear-dialogue" + std::wstring(300, L'-')),
+         Sound::Standard},
+        {"a number", RegistryValue{REG_DWORD, {number_bytes, number_bytes + sizeof number}},
+         Sound::Standard},
+    };
+}
+
+// Each test starts with no kept sound, and leaves the registry's as it found it.
+class KeptSoundGuard {
+public:
+    KeptSoundGuard() : m_before(read_setting(kSoundValue)) { write_setting(kSoundValue, {}); }
+    ~KeptSoundGuard() { write_setting(kSoundValue, m_before); }
+    KeptSoundGuard(const KeptSoundGuard&) = delete;
+    KeptSoundGuard& operator=(const KeptSoundGuard&) = delete;
+
+private:
+    std::optional<RegistryValue> m_before;
+};
+
+// The items of a drop-down list, in order.
+inline std::vector<std::u16string> combo_items(HWND combo) {
+    std::vector<std::u16string> items;
+    const auto count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring text(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1,
+                          L'\0');
+        const auto length =
+            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        items.push_back(from_wide(text.c_str(), static_cast<std::size_t>(length)));
+    }
+    return items;
+}
+
 // Serves this thread's messages, the dialog's keys as a dialog's.
 inline void pump_pending(HWND dialog) {
     MSG message;
@@ -137,7 +244,12 @@ inline void pump_until(HWND dialog, const std::function<bool()>& done,
 // prompts answered by a script.
 class Win32WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { open(); }
+    void TearDown() override { m_window.reset(); }
+
+    // A new window in place of the last, as the next start of the program.
+    void open() {
+        m_window.reset();
         // Real prompts: the system's message boxes and file dialogs.
         m_window = std::make_unique<MainWindowWin32>(m_realPrompts ? nullptr : &prompts, &taskbar);
         m_window->setMessageObserver([this](unsigned message) { messages.push_back(message); });
@@ -145,7 +257,6 @@ protected:
         ShowWindow(dialog(), SW_SHOW);
         pumpPending();
     }
-    void TearDown() override { m_window.reset(); }
 
     HWND dialog() const { return m_window->window(); }
     HWND item(int id) const { return GetDlgItem(dialog(), id); }
@@ -156,12 +267,14 @@ protected:
     int comboSelection() const {
         return static_cast<int>(SendMessageW(item(IDC_AUDIO_CODEC), CB_GETCURSEL, 0, 0));
     }
-    // What the user's choice in the list does: select, then notify the dialog.
-    void chooseCodec(int index) {
-        SendMessageW(item(IDC_AUDIO_CODEC), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        SendMessageW(dialog(), WM_COMMAND, MAKEWPARAM(IDC_AUDIO_CODEC, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(item(IDC_AUDIO_CODEC)));
+    // What the user's choice in a drop-down does: select, then notify the dialog.
+    void choose(int id, int index) {
+        SendMessageW(item(id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(dialog(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(item(id)));
     }
+    void chooseCodec(int index) { choose(IDC_AUDIO_CODEC, index); }
+    void chooseSound(Sound sound) { choose(IDC_SOUND, sound_index(sound)); }
     void chooseInput(const std::u16string& path) {
         prompts.files.push_back(path);
         click(IDC_BROWSE_INPUT);
@@ -178,6 +291,7 @@ protected:
         pump_until(dialog(), done, limit);
     }
 
+    KeptSoundGuard m_keptSound;  // before the window, which reads it
     bool m_realPrompts = false;
     ScriptedPrompts prompts;
     RecordingTaskbar taskbar;
@@ -205,6 +319,15 @@ inline SIZE client_size(HWND control) {
     RECT client{};
     GetClientRect(control, &client);
     return {client.right, client.bottom};
+}
+
+// Each item of a drop-down list, in its font, beside the list's arrow.
+inline void expect_items_fit_beside_the_arrow(HWND combo) {
+    const int arrow = GetSystemMetricsForDpi(SM_CXVSCROLL, GetDpiForWindow(combo));
+    for (const std::u16string& text : combo_items(combo)) {
+        EXPECT_LE(text_extent(combo, text, false).cx + arrow, client_size(combo).cx)
+            << std::string(text.begin(), text.end());
+    }
 }
 
 // child's rectangle in dialog's client coordinates, checked to lie inside

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "codec_table.h"
+#include "sound_mix.h"
 #include "transcoder_path.h"
 #include "win32_clips.h"
 #include "window_win32_fixture.h"
@@ -150,6 +151,42 @@ TEST_F(Win32WindowJobTest, EachDefaultCodecConvertsARealClip) {
         EXPECT_EQ(video.rfind("codec_name=", 0), 0u) << video;
         EXPECT_EQ(video, stream_fields(input, u"v"));
     }
+}
+
+// Each sound through the shipped ffmpeg.exe, which has Clear dialogue's
+// filters: the run completes, and Clear dialogue's audio is not FFmpeg's own
+// fold.
+TEST_F(Win32WindowJobTest, EachSoundConvertsARealClip) {
+    std::vector<std::string> audio;
+    for (const SoundRow& row : kSoundTable) {
+        SCOPED_TRACE(row.name);
+        prompts.messages.clear();
+        messages.clear();
+        const std::u16string input =
+            m_folder + u"\\" + narrow_to_u16(std::string(row.name)) + u".mkv";
+        make_clip(input);
+        chooseInput(input);
+        chooseSound(row.sound);
+        const std::u16string output = text(IDC_OUTPUT_VIDEO);
+        prompts.answers = {IDNO};
+        click(IDC_TRANSCODE);
+        pumpUntil([this] { return finished(); });
+
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, kCompletion);
+        EXPECT_EQ(stream_fields(output, u"a"), "codec_name=vorbis|channels=2");
+        // The shipped ffmpeg.exe has no hashing muxer; ffprobe.exe hashes the packets.
+        DWORD status = 0xDEADBEEF;  // kept when ffprobe.exe does not start
+        audio.push_back(run(quoted(program_folder() + u"\\bin\\ffprobe.exe") +
+                                u" -v error -select_streams a:0 -show_packets -show_data_hash MD5"
+                                u" -show_entries packet=data_hash -of csv=p=0 " +
+                                quoted(output),
+                            &status));
+        EXPECT_EQ(audio.back().rfind("MD5:", 0), 0u)
+            << "status " << std::hex << status << ": " << audio.back();
+    }
+    ASSERT_EQ(audio.size(), 2u);
+    EXPECT_NE(audio[0], audio[1]);
 }
 
 // Another input chosen while a run goes on is for the next run; the end of

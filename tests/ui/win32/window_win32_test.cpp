@@ -44,17 +44,20 @@ const ExpectedControl kExpected[] = {
     {u"STATIC", -1, 7, 45, 40, 8, WS_GROUP},
     {u"STATIC", -1, 7, 62, 46, 8, WS_GROUP},
     {u"STATIC", -1, 7, 80, 68, 8, WS_GROUP},
+    {u"STATIC", -1, 7, 97, 68, 8, WS_GROUP},
     {u"STATIC", IDC_CODEC_NOTE, 142, 80, 360, 11, WS_GROUP},
     {u"EDIT", IDC_INPUT_VIDEO, 58, 42, 379, 14, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL},
     {u"EDIT", IDC_OUTPUT_VIDEO, 58, 59, 379, 14, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL},
     {u"BUTTON", IDC_BROWSE_INPUT, 452, 40, 50, 14, WS_TABSTOP},
     {u"BUTTON", IDC_BROWSE_OUTPUT, 452, 61, 50, 14, WS_TABSTOP | WS_DISABLED},
     {u"COMBOBOX", IDC_AUDIO_CODEC, 82, 78, 48, -1, WS_TABSTOP | CBS_DROPDOWNLIST},
-    {u"BUTTON", IDC_STOP, 372, 115, 50, 14, WS_TABSTOP},
-    {u"BUTTON", IDC_TRANSCODE, 430, 115, 72, 14, WS_TABSTOP | WS_DISABLED},
-    {u"MSCTLS_PROGRESS32", IDC_PROGRESS, 7, 101, 106, 14, 0},
-    {u"STATIC", IDC_FPS_TEXT, 132, 103, 29, 8, WS_GROUP},
-    {u"STATIC", IDC_TIME_LEFT, 179, 103, 91, 8, WS_GROUP},
+    {u"COMBOBOX", IDC_SOUND, 82, 95, 70, -1, WS_TABSTOP | CBS_DROPDOWNLIST},
+    {u"STATIC", IDC_SOUND_NOTE, 164, 97, 338, 11, WS_GROUP},
+    {u"BUTTON", IDC_STOP, 372, 132, 50, 14, WS_TABSTOP},
+    {u"BUTTON", IDC_TRANSCODE, 430, 132, 72, 14, WS_TABSTOP | WS_DISABLED},
+    {u"MSCTLS_PROGRESS32", IDC_PROGRESS, 7, 118, 106, 14, 0},
+    {u"STATIC", IDC_FPS_TEXT, 132, 120, 29, 8, WS_GROUP},
+    {u"STATIC", IDC_TIME_LEFT, 179, 120, 91, 8, WS_GROUP},
 };
 
 std::string narrow_text(const std::u16string& text) {
@@ -63,7 +66,7 @@ std::string narrow_text(const std::u16string& text) {
 
 using Win32WindowTemplateTest = Win32WindowTest;
 
-TEST_F(Win32WindowTemplateTest, HasTheSixteenControlsInTemplateOrder) {
+TEST_F(Win32WindowTemplateTest, HasTheNineteenControlsInTemplateOrder) {
     std::vector<HWND> children;
     for (HWND child = GetWindow(dialog(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         children.push_back(child);
@@ -111,6 +114,15 @@ TEST_F(Win32WindowTemplateTest, EveryControlAndTextFits) {
         chooseCodec(i);
         EXPECT_LE(text_extent(item(IDC_CODEC_NOTE), text(IDC_CODEC_NOTE), false).cx,
                   client_size(item(IDC_CODEC_NOTE)).cx);
+    }
+    for (const SoundRow& row : kSoundTable) {
+        chooseSound(row.sound);
+        EXPECT_LE(text_extent(item(IDC_SOUND_NOTE), text(IDC_SOUND_NOTE), false).cx,
+                  client_size(item(IDC_SOUND_NOTE)).cx)
+            << narrow_text(text(IDC_SOUND_NOTE));
+    }
+    for (const int id : {IDC_AUDIO_CODEC, IDC_SOUND}) {
+        expect_items_fit_beside_the_arrow(item(id));
     }
     EXPECT_LE(text_extent(item(IDC_FPS_TEXT), u"1000 fps", false).cx,
               client_size(item(IDC_FPS_TEXT)).cx);
@@ -171,8 +183,8 @@ TEST_F(Win32WindowTemplateTest, IsLaidOutAtTheDisplaysScaleWithIconsDrawnForIt) 
     LOGFONTW logfont{};
     GetObjectW(font, sizeof logfont, &logfont);
     EXPECT_EQ(std::abs(logfont.lfHeight), MulDiv(8, static_cast<int>(dpi), 72));
-    // The template's 509 by 136 dialog units in that font.
-    RECT expected{0, 0, 509, 136};
+    // The template's 509 by 153 dialog units in that font.
+    RECT expected{0, 0, 509, 153};
     MapDialogRect(dialog(), &expected);
     RECT client{};
     GetClientRect(dialog(), &client);
@@ -247,6 +259,8 @@ TEST_F(Win32WindowTemplateTest, OpensInItsInitialState) {
     EXPECT_EQ(comboSelection(), kCodecVorbis);
     EXPECT_EQ(text(IDC_AUDIO_CODEC), u"VORBIS");
     EXPECT_EQ(text(IDC_CODEC_NOTE), kCodecTable[kCodecVorbis].note);
+    EXPECT_EQ(text(IDC_SOUND), u"Standard");
+    EXPECT_EQ(text(IDC_SOUND_NOTE), sound_row(Sound::Standard).note);
 
     PBRANGE range{};
     SendMessageW(item(IDC_PROGRESS), PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
@@ -310,6 +324,44 @@ TEST_F(Win32WindowTemplateTest, CodecListShowsTheChosenCodecsNote) {
     }
     chooseCodec(-1);
     EXPECT_EQ(text(IDC_CODEC_NOTE), u"");
+}
+
+// The sound list offers the table's sounds in its order; a choice shows its
+// note, is the logic's and is kept in the registry by name.
+TEST_F(Win32WindowTemplateTest, SoundListShowsTheChosenSoundsNoteAndKeepsIt) {
+    std::vector<std::u16string> names;
+    for (const SoundRow& row : kSoundTable)
+        names.emplace_back(row.display_name);
+    EXPECT_EQ(combo_items(item(IDC_SOUND)), names);
+    EXPECT_EQ(kept_sound_text(), std::nullopt);  // nothing written before a choice
+
+    for (const Sound sound : {Sound::ClearDialogue, Sound::Standard}) {
+        SCOPED_TRACE(sound_row(sound).name);
+        chooseSound(sound);
+        EXPECT_EQ(m_window->logic().sound(), sound);
+        EXPECT_EQ(text(IDC_SOUND), sound_row(sound).display_name);
+        EXPECT_EQ(text(IDC_SOUND_NOTE), sound_row(sound).note);
+        const std::string_view name = sound_row(sound).name;
+        EXPECT_EQ(kept_sound_text(), std::wstring(name.begin(), name.end()));
+    }
+}
+
+// A new window starts with the kept sound: the one chosen in the last, and
+// Standard for anything the windows would not have written.
+TEST_F(Win32WindowTemplateTest, StartsWithTheKeptSound) {
+    chooseSound(Sound::ClearDialogue);
+    open();
+    EXPECT_EQ(m_window->logic().sound(), Sound::ClearDialogue);
+    EXPECT_EQ(text(IDC_SOUND), u"Clear dialogue");
+
+    for (const KeptSoundCase& c : kept_sound_cases()) {
+        SCOPED_TRACE(c.label);
+        write_setting(kSoundValue, c.kept);
+        open();
+        EXPECT_EQ(m_window->logic().sound(), c.shown);
+        EXPECT_EQ(SendMessageW(item(IDC_SOUND), CB_GETCURSEL, 0, 0), sound_index(c.shown));
+        EXPECT_EQ(text(IDC_SOUND_NOTE), sound_row(c.shown).note);
+    }
 }
 
 TEST_F(Win32WindowTemplateTest, BrowseButtonsFillThePaths) {
