@@ -14,6 +14,7 @@
 #include "resource_ids.h"
 #include "settings_win32.h"
 #include "show_in_folder.h"
+#include "sound_mix.h"
 #include "text_win32.h"
 #include "window_placement_win32.h"
 
@@ -144,6 +145,14 @@ void BatchWindowWin32::OnInitDialog(HWND dialog) {
         SendMessageW(codec, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(name)));
     }
     SendMessageW(codec, CB_SETCURSEL, kByFileType, 0);
+    HWND sound = item(IDC_BATCH_SOUND);
+    for (const SoundRow& row : kSoundTable) {
+        const std::u16string name(row.display_name);
+        SendMessageW(sound, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(name)));
+    }
+    m_list->OnSoundChosen(read_sound());
+    SendMessageW(sound, CB_SETCURSEL, static_cast<WPARAM>(sound_index(m_list->sound())), 0);
+    addSoundTip();
     // Item i is i + 1 files.
     HWND files_at_once = item(IDC_BATCH_FILES_AT_ONCE);
     for (int files = 1; files <= most_files_at_once(); ++files) {
@@ -247,6 +256,16 @@ bool BatchWindowWin32::OnCommand(WPARAM wParam) {
                     static_cast<int>(SendMessageW(item(IDC_BATCH_CODEC), CB_GETCURSEL, 0, 0)));
             }
             return true;
+        case IDC_BATCH_SOUND:
+            if (code == CBN_SELCHANGE) {
+                const auto chosen = SendMessageW(item(IDC_BATCH_SOUND), CB_GETCURSEL, 0, 0);
+                if (chosen >= 0 && static_cast<std::size_t>(chosen) < kSoundTable.size()) {
+                    m_list->OnSoundChosen(kSoundTable[static_cast<std::size_t>(chosen)].sound);
+                    write_sound(m_list->sound());
+                    showSoundTip();
+                }
+            }
+            return true;
         case IDC_BATCH_FILES_AT_ONCE:
             if (code == CBN_SELCHANGE) {
                 const auto chosen = SendMessageW(item(IDC_BATCH_FILES_AT_ONCE), CB_GETCURSEL, 0, 0);
@@ -329,6 +348,32 @@ void BatchWindowWin32::OnSize() {
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
+// A drop-down's items cannot carry a tip each: the combo's tip tells the
+// chosen sound's note, as the main window's note beside its list does.
+void BatchWindowWin32::addSoundTip() {
+    m_soundTip = CreateWindowExW(
+        0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr, module_instance(), nullptr);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = m_window;
+    tool.uId = reinterpret_cast<UINT_PTR>(item(IDC_BATCH_SOUND));
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(m_soundTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    showSoundTip();
+}
+
+void BatchWindowWin32::showSoundTip() {
+    const std::u16string note(sound_row(m_list->sound()).note);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_window;
+    tool.uId = reinterpret_cast<UINT_PTR>(item(IDC_BATCH_SOUND));
+    tool.lpszText = const_cast<wchar_t*>(as_wide(note));
+    SendMessageW(m_soundTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 // The status column takes what the others leave, so no scroll bar shows
 // while the texts fit.
 void BatchWindowWin32::fillLastColumn() {
@@ -384,6 +429,7 @@ void BatchWindowWin32::setOverall(int position, std::u16string_view count) {
 
 void BatchWindowWin32::setRunning(bool running) {
     EnableWindow(item(IDC_BATCH_CODEC), running ? FALSE : TRUE);
+    EnableWindow(item(IDC_BATCH_SOUND), running ? FALSE : TRUE);
     EnableWindow(item(IDC_BATCH_FILES_AT_ONCE), running ? FALSE : TRUE);
     EnableWindow(item(IDC_BATCH_SUBFOLDERS), running ? FALSE : TRUE);
     EnableWindow(item(IDC_BATCH_KEEP_ORIGINAL), running ? FALSE : TRUE);

@@ -17,9 +17,9 @@
 namespace tessarin {
 
 // The dialog template IDD_BATCH: a ListView with check boxes, the codec
-// choice, "Include subfolders", "Keep the original too", "Files at once"
-// (kept in the registry), the overall bar with its "n of m", Convert and
-// Cancel. Its own taskbar button follows the whole list.
+// choice, the sound and "Files at once" (both kept in the registry),
+// "Include subfolders", "Keep the original too", the overall bar with its
+// "n of m", Convert and Cancel. Its own taskbar button follows the whole list.
 class BatchWindowWin32 : public BatchListView {
 public:
     // Posted to the dialog when the queue has work.
@@ -46,6 +46,8 @@ public:
     BatchList& logic() { return *m_list; }
     WindowQueue& queue() { return m_queue; }
     HWND window() const { return m_window; }
+    // The sound list's tip, destroyed with the dialog that owns it.
+    HWND soundTip() const { return m_soundTip; }
     bool ended() const { return m_ended; }
 
     // ListView columns.
@@ -71,6 +73,8 @@ private:
     void OnItemChanged(const NMLISTVIEW& change);
     void OnSize();
     void fillLastColumn();
+    void addSoundTip();
+    void showSoundTip();
     SIZE DialogUnits() const;
     int Scaled(int pixels, bool horizontal) const;
     void reportToTaskbar(ListEvent event, double progress);
@@ -88,6 +92,7 @@ private:
     bool m_listRunning = false;
     int m_taskbarPercent = -1;
     ProgramIcons m_icons;
+    HWND m_soundTip = nullptr;
     // The template's layout as first shown, with its pixels per 100 dialog units.
     SIZE m_initialClient{};
     SIZE m_initialUnits{};

@@ -14,6 +14,7 @@
 #include "prompts_win32.h"
 #include "question_box_win32.h"
 #include "settings_win32.h"
+#include "sound_mix.h"
 #include "transcoder_path.h"
 #include "win32_clips.h"
 #include "window_win32_fixture.h"
@@ -138,6 +139,19 @@ protected:
         return static_cast<int>(ListView_GetItemState(list(), row, LVIS_STATEIMAGEMASK) >> 12);
     }
 
+    // The sound's tip as the user would see it on the sound list.
+    std::u16string soundTip() const {
+        wchar_t text[256] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = dialog();
+        tool.uId = reinterpret_cast<UINT_PTR>(item(IDC_BATCH_SOUND));
+        tool.lpszText = text;
+        SendMessageW(m_window->soundTip(), TTM_GETTEXTW, std::size(text),
+                     reinterpret_cast<LPARAM>(&tool));
+        return from_wide(text, wcslen(text));
+    }
+
     void pumpUntil(const std::function<bool()>& done) {
         pump_until(dialog(), done, std::chrono::seconds(120));
     }
@@ -146,6 +160,7 @@ protected:
     RecordingTaskbar taskbar;
     std::vector<Asked> asked;
     std::vector<int> answers;
+    KeptSoundGuard m_keptSound;  // before the window, which reads it
     std::unique_ptr<BatchWindowWin32> m_window;
     std::optional<DWORD> m_keptBefore;  // the registry's, put back after each test
 };
@@ -260,7 +275,11 @@ TEST_F(Win32ListTest, TwoFilesAtOnceBothShowTheirProgress) {
     chooseFilesAtOnce(2);
     click(IDC_BATCH_CONVERT);
     ASSERT_TRUE(m_window->logic().isRunning());
-    EXPECT_FALSE(IsWindowEnabled(item(IDC_BATCH_FILES_AT_ONCE)));
+    // The choices wait while the list runs.
+    constexpr int kChoices[] = {IDC_BATCH_CODEC, IDC_BATCH_SOUND, IDC_BATCH_FILES_AT_ONCE,
+                                IDC_BATCH_SUBFOLDERS, IDC_BATCH_KEEP_ORIGINAL};
+    for (const int id : kChoices)
+        EXPECT_FALSE(IsWindowEnabled(item(id))) << id;
     pumpUntil([this] { return movingRows() == 2 || !m_window->logic().isRunning(); });
     EXPECT_EQ(movingRows(), 2) << narrow(cell(0, BatchWindowWin32::Status)) << " / "
                                << narrow(cell(1, BatchWindowWin32::Status));
@@ -275,7 +294,8 @@ TEST_F(Win32ListTest, TwoFilesAtOnceBothShowTheirProgress) {
         << narrow(count);
     pumpUntil([this] { return !m_window->logic().isRunning(); });
 
-    EXPECT_TRUE(IsWindowEnabled(item(IDC_BATCH_FILES_AT_ONCE)));
+    for (const int id : kChoices)
+        EXPECT_TRUE(IsWindowEnabled(item(id))) << id;
     EXPECT_EQ(window_text(item(IDC_BATCH_COUNT)), u"2 of 2");
     for (const char16_t* name : {u"one.mp4", u"two.mp4"}) {
         SCOPED_TRACE(narrow(name));
@@ -374,13 +394,54 @@ TEST_F(Win32ListTest, TheFilesAtOnceChoiceIsKeptForTheNextWindow) {
     }
 }
 
-// What a text needs in a control's font: on one line, or wrapped at the
-// control's width.
+// The sound list offers the table's sounds; a choice is the list's, the note
+// says it, the list's tip tells what it does, and the registry keeps it by
+// name for the next window, which takes Standard for anything the windows
+// would not have written.
+TEST_F(Win32ListTest, TheSoundChoiceIsKeptForTheNextWindow) {
+    make_clip(m_folder + u"\\a.mkv");
+    open({m_folder});
+    std::vector<std::u16string> names;
+    for (const SoundRow& row : kSoundTable)
+        names.emplace_back(row.display_name);
+    EXPECT_EQ(combo_items(item(IDC_BATCH_SOUND)), names);
+    EXPECT_EQ(m_window->logic().sound(), Sound::Standard);
+    EXPECT_EQ(soundTip(), sound_row(Sound::Standard).note);
+
+    for (const Sound sound : {Sound::Standard, Sound::ClearDialogue}) {
+        const SoundRow& row = sound_row(sound);
+        SCOPED_TRACE(row.name);
+        choose(IDC_BATCH_SOUND, sound_index(sound));
+        EXPECT_EQ(m_window->logic().sound(), sound);
+        const std::u16string note = window_text(item(IDC_BATCH_NOTE));
+        const std::u16string said = u" Sound: " + std::u16string(row.display_name) + u".";
+        EXPECT_EQ(note.substr(note.size() - std::min(note.size(), said.size())), said)
+            << narrow(note);
+        EXPECT_EQ(soundTip(), row.note);
+        EXPECT_EQ(kept_sound_text(), std::wstring(row.name.begin(), row.name.end()));
+    }
+    m_window.reset();
+    open({m_folder});
+    EXPECT_EQ(m_window->logic().sound(), Sound::ClearDialogue);
+    EXPECT_EQ(window_text(item(IDC_BATCH_SOUND)), u"Clear dialogue");
+
+    for (const KeptSoundCase& c : kept_sound_cases()) {
+        SCOPED_TRACE(c.label);
+        write_setting(kSoundValue, c.kept);
+        m_window.reset();
+        open({m_folder});
+        EXPECT_EQ(m_window->logic().sound(), c.shown);
+        EXPECT_EQ(SendMessageW(item(IDC_BATCH_SOUND), CB_GETCURSEL, 0, 0), sound_index(c.shown));
+        EXPECT_EQ(soundTip(), sound_row(c.shown).note);
+    }
+}
+
 // Every control inside the window and apart from the others; the labels,
-// the longest count, a running row's status, the largest number of files
-// and an empty folder's long note fit. Also at 144 DPI.
+// the longest count, a running row's status, every choice of the drop-down
+// lists, an empty folder's long note and the note of listed files in its
+// longest forms fit. Also at 144 DPI.
 TEST_F(Win32ListTest, ItsTextsFitAndNoControlOverlapsAnother) {
-    make_clip(m_folder + u"\\sub\\below.mkv");
+    make_clip(m_folder + u"\\sub\\below.vob");
     open({m_folder});
     std::vector<std::pair<HWND, RECT>> placed;
     for (HWND child = GetWindow(dialog(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -415,12 +476,30 @@ TEST_F(Win32ListTest, ItsTextsFitAndNoControlOverlapsAnother) {
                            reinterpret_cast<LPARAM>(L"100 %, 870 fps, 01:10:00 remaining")) +
                   12,
               ListView_GetColumnWidth(list(), BatchWindowWin32::Status));
-    // The largest number beside the drop-down's arrow.
-    HWND combo = item(IDC_BATCH_FILES_AT_ONCE);
-    const std::string most = std::to_string(most_files_at_once());
-    EXPECT_LE(text_extent(combo, std::u16string(most.begin(), most.end()), false).cx +
-                  GetSystemMetricsForDpi(SM_CXVSCROLL, GetDpiForWindow(dialog())),
-              client_size(combo).cx);
+    // Every codec, sound and number of files beside its drop-down's arrow.
+    for (const int id : {IDC_BATCH_CODEC, IDC_BATCH_SOUND, IDC_BATCH_FILES_AT_ONCE})
+        expect_items_fit_beside_the_arrow(item(id));
+
+    // The note of listed files in its longest forms: each codec, those the
+    // .vob refuses, Clear dialogue, and the sentence the list adds when it
+    // does not know files' channel layouts.
+    click(IDC_BATCH_SUBFOLDERS);
+    pumpUntil([this] { return !m_window->logic().isReading(); });
+    choose(IDC_BATCH_SOUND, sound_index(Sound::ClearDialogue));
+    const auto codecs = SendMessageW(item(IDC_BATCH_CODEC), CB_GETCOUNT, 0, 0);
+    bool refused = false;
+    for (int i = 0; i < codecs; ++i) {
+        choose(IDC_BATCH_CODEC, i);
+        const std::u16string shown = window_text(item(IDC_BATCH_NOTE));
+        refused = refused || shown.find(u"container cannot hold it") != std::u16string::npos;
+        const std::u16string longest =
+            shown +
+            u" Clear dialogue does not know 120 files' channel layouts; their sound is Standard.";
+        EXPECT_LE(text_extent(item(IDC_BATCH_NOTE), longest, true).cy,
+                  client_size(item(IDC_BATCH_NOTE)).cy)
+            << narrow(longest);
+    }
+    EXPECT_TRUE(refused);
 }
 
 // The list grows with the window; the buttons keep to its bottom right

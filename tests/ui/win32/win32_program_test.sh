@@ -234,8 +234,17 @@ program_pid=$!
 check "two files open the list window" wait_for_line 'window|#32770|Tessarin — 2 files'
 check "no main window beside it" bash -c "! grep -qx 'window|#32770|Tessarin' '$work/windows'"
 check "Convert is on once both are read" wait_for_line 'child|Button|1106|1|1|&Convert'
+check "the sound is Standard at first" grep -qx 'child|ComboBox|1115|1|1|Standard' "$work/windows"
 list=$(x_window "Tessarin — 2 files" || true)
 [ -z "$list" ] || import -window "$list" "$shots/win32-list-window.png"
+# Alt+S reaches the sound list, Down chooses the next sound; it is kept for
+# the next start and the list converts with it.
+[ -z "$list" ] || xdotool windowactivate --sync "$list" key alt+s Down
+check "Clear dialogue chosen by keyboard" wait_for_line 'child|ComboBox|1115|1|1|Clear dialogue'
+kept_sound=$(wine_run reg query 'HKCU\Software\Tessarin' /v Sound 2>/dev/null | tr -d '\r' || true)
+check "and kept in the registry" grep -Eq 'Sound +REG_SZ +clear-dialogue$' <<<"$kept_sound"
+sleep 0.5
+[ -z "$list" ] || import -window "$list" "$shots/win32-list-window-clear-dialogue.png"
 [ -z "$list" ] || xdotool windowactivate --sync "$list" key alt+c
 check "one summary" wait_for_line 'child|Static|1111|1|1|1 converted, 1 skipped, 0 could not be read, 0 failed'
 box=$(x_window tessarin || true)
@@ -247,6 +256,10 @@ wait_for_exit "$program_pid" || kill "$program_pid" 2>/dev/null || true
 check "the list window ends with status 0 (status $exit_status)" test "$exit_status" = 0
 check "the AC3 movie was converted" test -s "$work/list/[Mirelo]movie one.mkv"
 check "the AAC one was skipped" test ! -e "$work/list/[Mirelo]plays.mp4"
+check "the converted one has stereo Vorbis audio" test "$(ffprobe -v error -select_streams a:0 \
+    -show_entries stream=codec_name,channels -of csv=p=0 "$work/list/[Mirelo]movie one.mkv")" = "vorbis,2"
+# The next start, and the tests after this one, begin with Standard again.
+wine_run reg delete 'HKCU\Software\Tessarin' /v Sound /f >/dev/null 2>&1 || true
 
 # 6. At 150 % (144 DPI): the window grows with the scale; the layout test
 # (window_win32_144dpi) holds its controls apart and its texts whole.
