@@ -104,9 +104,12 @@ std::vector<const ChannelWeight*> layout_weights(std::string_view layout) {
     return weights;
 }
 
-bool is_mono_or_stereo(const StreamInfo& stream) {
-    return stream.layout == "mono" || stream.layout == "stereo" ||
-           (stream.layout.empty() && (stream.channels == 1 || stream.channels == 2));
+bool is_mono(const StreamInfo& stream) {
+    return stream.layout == "mono" || (stream.layout.empty() && stream.channels == 1);
+}
+
+bool is_stereo(const StreamInfo& stream) {
+    return stream.layout == "stereo" || (stream.layout.empty() && stream.channels == 2);
 }
 
 // value with four decimals, whatever the locale.
@@ -154,6 +157,19 @@ std::string stereo_pan(const std::vector<const ChannelWeight*>& weights) {
     return pan;
 }
 
+// The pan Clear dialogue gives stream: empty for mono and stereo, which it
+// leaves as they are; nothing for a layout it does not fold.
+std::optional<std::string> dialogue_pan(const StreamInfo& stream) {
+    if (is_mono(stream) || is_stereo(stream)) {
+        return std::string();
+    }
+    std::string pan = stereo_pan(layout_weights(stream.layout));
+    if (pan.empty()) {
+        return std::nullopt;
+    }
+    return pan;
+}
+
 }  // namespace
 
 int sound_index(Sound sound) {
@@ -179,25 +195,27 @@ std::optional<Sound> sound_named(std::string_view name) {
 }
 
 bool folds_for_dialogue(const StreamInfo& stream) {
-    return is_mono_or_stereo(stream) || !stereo_pan(layout_weights(stream.layout)).empty();
+    return dialogue_pan(stream).has_value();
 }
 
 std::string sound_filters(Sound sound, const StreamInfo& stream, int output_rate) {
-    if (sound != Sound::ClearDialogue || !folds_for_dialogue(stream)) {
+    if (sound != Sound::ClearDialogue) {
         return {};
     }
-    std::string chain;
-    if (!is_mono_or_stereo(stream)) {
-        chain = stereo_pan(layout_weights(stream.layout));
+    const std::optional<std::string> pan = dialogue_pan(stream);
+    if (!pan) {
+        return {};
+    }
+    std::string chain = *pan;
+    if (!chain.empty()) {
         chain += ',';
     }
-    // loudnorm measures a mono source as one speaker; it will be heard on two.
-    const bool mono = stream.layout == "mono" || (stream.layout.empty() && stream.channels == 1);
     chain += "loudnorm=I=";
     chain += decimal(kDialogueLoudness);
     chain += ":LRA=7:TP=";
     chain += decimal(kDialogueTruePeak);
-    if (mono) {
+    // loudnorm measures a mono source as one speaker; it will be heard on two.
+    if (is_mono(stream)) {
         chain += ":dual_mono=true";
     }
     // loudnorm works at 192 kHz. The limiter runs there too, where its

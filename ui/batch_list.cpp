@@ -272,6 +272,13 @@ void BatchList::refreshRow(int index) {
     showRow(index);
 }
 
+void BatchList::refreshAll() {
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        refreshRow(static_cast<int>(i));
+    }
+    refreshNote();
+}
+
 void BatchList::refreshNote() {
     if (!m_emptyNote.empty()) {
         m_view.setNote(m_emptyNote);
@@ -314,10 +321,7 @@ void BatchList::OnKeepOriginalChanged(bool keep) {
         return;
     }
     m_keepOriginal = keep;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        refreshRow(static_cast<int>(i));
-    }
-    refreshNote();
+    refreshAll();
 }
 
 void BatchList::OnCodecChosen(int index) {
@@ -325,10 +329,7 @@ void BatchList::OnCodecChosen(int index) {
         return;
     }
     m_codecChoice = index;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        refreshRow(static_cast<int>(i));
-    }
-    refreshNote();
+    refreshAll();
 }
 
 void BatchList::OnSoundChosen(Sound sound) {
@@ -336,10 +337,7 @@ void BatchList::OnSoundChosen(Sound sound) {
         return;
     }
     m_sound = sound;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        refreshRow(static_cast<int>(i));
-    }
-    refreshNote();
+    refreshAll();
 }
 
 void BatchList::OnFilesAtOnceChosen(int files) {

@@ -139,6 +139,8 @@ private:
     FilePlan planFor(const BatchRow& row) const;
     void refreshRow(int index);
     void refreshNote();
+    // Every row and the note, after a choice that changes them all.
+    void refreshAll();
     void showRow(int index) { m_view.showRow(index, m_rows[static_cast<std::size_t>(index)]); }
     void finishRow(int index, RowOutcome outcome, std::u16string status);
     void showOverall();

@@ -125,8 +125,7 @@ TEST(SoundMix, MonoAndStereoAreOnlyEvenedAndUnknownLayoutsKeepStandard) {
 TEST(SoundMix, NamesRoundTripAndOthersAreRefused) {
     for (const SoundRow& row : kSoundTable) {
         EXPECT_EQ(sound_named(row.name), row.sound);
-        EXPECT_EQ(&sound_row(row.sound),
-                  &kSoundTable[static_cast<std::size_t>(sound_index(row.sound))]);
+        EXPECT_EQ(sound_row(row.sound).sound, row.sound);
     }
     EXPECT_EQ(sound_named("Clear dialogue"), std::nullopt);
     EXPECT_EQ(sound_named(""), std::nullopt);

@@ -4,9 +4,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 
 #include "list_runner.h"
+#include "text_win32.h"
+#include "utf16.h"
 
 namespace tessarin {
 namespace {
@@ -49,21 +52,13 @@ Sound read_sound() {
                      &size) != ERROR_SUCCESS) {
         return Sound::Standard;
     }
-    std::string name;
-    for (const wchar_t* letter = kept; *letter != L'\0'; ++letter) {
-        if (*letter > 0x7F) {
-            return Sound::Standard;  // every name is ASCII
-        }
-        name += static_cast<char>(*letter);
-    }
-    return sound_named(name).value_or(Sound::Standard);
+    return sound_named(utf8_from_utf16(from_wide(kept, wcslen(kept)))).value_or(Sound::Standard);
 }
 
 bool write_sound(Sound sound) {
-    const std::string_view name = sound_row(sound).name;
-    const std::wstring value(name.begin(), name.end());
-    return write_value(kSoundValue, REG_SZ, value.c_str(),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    const std::u16string value = utf16_from_utf8(sound_row(sound).name);
+    return write_value(kSoundValue, REG_SZ, as_wide(value),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
 }
 
 }  // namespace tessarin

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -29,27 +30,18 @@ struct Asked {
 
 // The kept "Files at once" as the registry holds it; nothing when absent.
 std::optional<DWORD> kept_files_at_once() {
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kFilesAtOnceValue, RRF_RT_REG_DWORD, nullptr,
-                     &value, &size) != ERROR_SUCCESS)
+    const auto value = read_setting(kFilesAtOnceValue);
+    if (!value || value->type != REG_DWORD || value->bytes.size() != sizeof(DWORD))
         return std::nullopt;
-    return value;
+    DWORD number = 0;
+    std::memcpy(&number, value->bytes.data(), sizeof number);
+    return number;
 }
 
 // Any number, even one the window would never write; nothing deletes it.
 void keep_files_at_once(std::optional<DWORD> value) {
-    if (!value) {
-        RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kFilesAtOnceValue);
-        return;
-    }
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, kFilesAtOnceValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value),
-                   sizeof *value);
-    RegCloseKey(key);
+    write_setting(kFilesAtOnceValue,
+                  value ? std::optional<RegistryValue>(dword_value(*value)) : std::nullopt);
 }
 
 class Win32ListTest : public ::testing::Test {
@@ -64,11 +56,9 @@ protected:
         std::filesystem::remove_all(std::filesystem::path(m_folder), ignored);
         std::filesystem::create_directories(std::filesystem::path(m_folder + u"\\sub"));
         set_transcoder_path(ffmpeg_path());
-        m_keptBefore = kept_files_at_once();
     }
     void TearDown() override {
         m_window.reset();
-        keep_files_at_once(m_keptBefore);
         std::error_code ignored;
         std::filesystem::remove_all(std::filesystem::path(m_folder), ignored);
     }
@@ -160,9 +150,10 @@ protected:
     RecordingTaskbar taskbar;
     std::vector<Asked> asked;
     std::vector<int> answers;
-    KeptSoundGuard m_keptSound;  // before the window, which reads it
+    // Before the window, which reads them.
+    KeptSettingGuard m_keptSound{kSoundValue};
+    KeptSettingGuard m_keptFilesAtOnce{kFilesAtOnceValue};
     std::unique_ptr<BatchWindowWin32> m_window;
-    std::optional<DWORD> m_keptBefore;  // the registry's, put back after each test
 };
 
 // A folder with a subfolder: what needs converting is ticked and converted,

@@ -147,6 +147,11 @@ inline void write_setting(const wchar_t* name, const std::optional<RegistryValue
     RegCloseKey(key);
 }
 
+inline RegistryValue dword_value(DWORD number) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(&number);
+    return {REG_DWORD, std::vector<BYTE>(bytes, bytes + sizeof number)};
+}
+
 inline RegistryValue text_value(const std::wstring& text) {
     const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
     return {REG_SZ, std::vector<BYTE>(bytes, bytes + (text.size() + 1) * sizeof(wchar_t))};
@@ -172,8 +177,6 @@ struct KeptSoundCase {
 };
 
 inline std::vector<KeptSoundCase> kept_sound_cases() {
-    const DWORD number = 1;
-    const auto* number_bytes = reinterpret_cast<const BYTE*>(&number);
     return {
         {"absent", std::nullopt, Sound::Standard},
         {"standard", text_value(L"standard"), Sound::Standard},
@@ -185,20 +188,22 @@ inline std::vector<KeptSoundCase> kept_sound_cases() {
         {"beyond ASCII", text_value(L"clear-dialogu\u00E9"), Sound::Standard},
         {"longer than any name", text_value(L"clear-dialogue" + std::wstring(300, L'-')),
          Sound::Standard},
-        {"a number", RegistryValue{REG_DWORD, {number_bytes, number_bytes + sizeof number}},
-         Sound::Standard},
+        {"a number", dword_value(1), Sound::Standard},
     };
 }
 
-// Each test starts with no kept sound, and leaves the registry's as it found it.
-class KeptSoundGuard {
+// Each test starts with the value absent, and leaves the registry's as it found it.
+class KeptSettingGuard {
 public:
-    KeptSoundGuard() : m_before(read_setting(kSoundValue)) { write_setting(kSoundValue, {}); }
-    ~KeptSoundGuard() { write_setting(kSoundValue, m_before); }
-    KeptSoundGuard(const KeptSoundGuard&) = delete;
-    KeptSoundGuard& operator=(const KeptSoundGuard&) = delete;
+    explicit KeptSettingGuard(const wchar_t* name) : m_name(name), m_before(read_setting(name)) {
+        write_setting(m_name, {});
+    }
+    ~KeptSettingGuard() { write_setting(m_name, m_before); }
+    KeptSettingGuard(const KeptSettingGuard&) = delete;
+    KeptSettingGuard& operator=(const KeptSettingGuard&) = delete;
 
 private:
+    const wchar_t* m_name;
     std::optional<RegistryValue> m_before;
 };
 
@@ -291,7 +296,7 @@ protected:
         pump_until(dialog(), done, limit);
     }
 
-    KeptSoundGuard m_keptSound;  // before the window, which reads it
+    KeptSettingGuard m_keptSound{kSoundValue};  // before the window, which reads it
     bool m_realPrompts = false;
     ScriptedPrompts prompts;
     RecordingTaskbar taskbar;
