@@ -31,6 +31,7 @@
 #include "file_plan.h"
 #include "folder_scan.h"
 #include "job_run.h"
+#include "list_decision.h"
 #include "list_runner.h"
 #include "output_name.h"
 #include "path_helpers.h"
@@ -48,20 +49,10 @@ struct Options {
     std::u16string transcoder;
     std::u16string mode;
     std::u16string path;
-    int codecChoice = kByFileType;
+    std::optional<Codec> codec;  // nothing: by file type
     int jobs = default_files_at_once();
     bool memory = false;
 };
-
-// The list's codec choice for a name: kByFileType, or 1 + the codec's row.
-std::optional<int> codec_choice(std::u16string_view name) {
-    for (std::size_t i = 0; i < kCodecTable.size(); ++i) {
-        if (equal_ignoring_ascii_case(name, kCodecTable[i].display_name)) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return std::nullopt;
-}
 
 std::optional<Options> parse(const std::vector<std::u16string>& arguments) {
     Options options;
@@ -77,11 +68,10 @@ std::optional<Options> parse(const std::vector<std::u16string>& arguments) {
         } else if (arguments[i] == u"--memory") {
             options.memory = true;
         } else if (arguments[i] == u"--codec" && i + 1 < arguments.size()) {
-            const auto choice = codec_choice(arguments[++i]);
-            if (!choice) {
+            options.codec = codec_named(arguments[++i]);
+            if (!options.codec) {
                 return std::nullopt;
             }
-            options.codecChoice = *choice;
         } else {
             rest.push_back(arguments[i]);
         }
@@ -163,9 +153,9 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 // What the list runs for input: read, planned, then its command line.
-int print_command(const std::u16string& input, int codecChoice) {
+int print_command(const std::u16string& input, const std::optional<Codec>& codec) {
     const MediaInfo info = probe_file(get_prober_path(), input, nullptr).info;
-    const FilePlan plan = list_plan(info, list_codec_for(codecChoice, input), false);
+    const FilePlan plan = list_plan(info, list_codec_for(codec, input), Sound::Standard, false);
     const auto command = build_command_line(input, proposed_output_path(input), info, plan);
     if (!command) {
         return 1;
@@ -196,7 +186,7 @@ int main(int argc, char** argv) {
                             : dir_of_path(executable_path()) +
                                   std::u16string(transcoder_relative_path()));
     if (options->mode == u"command") {
-        return print_command(options->path, options->codecChoice);
+        return print_command(options->path, options->codec);
     }
 
     if (options->memory) {
@@ -222,9 +212,10 @@ int main(int argc, char** argv) {
         unreadable += !info.opened;
         if (info.opened && needs_conversion(info)) {
             const std::u16string output = proposed_output_path(inputs[i]);
-            plan.push_back({static_cast<int>(i), inputs[i], info, output,
-                            list_plan(info, list_codec_for(options->codecChoice, inputs[i]), false),
-                            path_entry_exists(output)});
+            plan.push_back(
+                {static_cast<int>(i), inputs[i], info, output,
+                 list_plan(info, list_codec_for(options->codec, inputs[i]), Sound::Standard, false),
+                 path_entry_exists(output)});
         }
     }
     const int to_convert = static_cast<int>(plan.size());

@@ -37,7 +37,8 @@ struct Options {
     bool force = false;
     tessarin::Sound sound = tessarin::Sound::Standard;
     std::u16string transcoder;
-    std::u16string codec, input, output;
+    tessarin::Codec codec = tessarin::Codec::Vorbis;
+    std::u16string input, output;
     std::vector<std::u16string> command;
 };
 
@@ -63,8 +64,12 @@ std::optional<Options> parse(const std::vector<std::u16string>& arguments) {
         if (arguments.size() - i != 4) {
             return std::nullopt;
         }
+        const auto codec = tessarin::codec_named(arguments[i + 1]);
+        if (!codec) {
+            return std::nullopt;
+        }
         options.codec_mode = true;
-        options.codec = arguments[i + 1];
+        options.codec = *codec;
         options.input = arguments[i + 2];
         options.output = arguments[i + 3];
         return options;
@@ -122,8 +127,7 @@ int main(int argc, char** argv) {
         }
         // The window reads its input first, as the check needs it.
         input = probe_file(get_prober_path(), options->input, nullptr).info;
-        plan = window_plan(input, options->codec);
-        plan.sound = options->sound;
+        plan = window_plan(input, options->codec, options->sound);
         command = build_command_line(options->input, options->output, input, plan);
     } else {
         command = join_command_line(options->command);

@@ -35,7 +35,7 @@ std::u16string dispositions_argument(const std::vector<std::string>& disposition
 
 // The rate a filtered stream is resampled to: its own when the codec takes
 // it, else 48 kHz, which every codec takes.
-int filtered_rate(std::u16string_view codec, const StreamInfo& source) {
+int filtered_rate(Codec codec, const StreamInfo& source) {
     const int kept = kept_sample_rate(codec, source.sample_rate);
     return kept != 0 ? kept : 48000;
 }

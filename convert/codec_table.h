@@ -2,52 +2,64 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tessarin {
 
+// A codec is this value everywhere; its names are for people and programs.
+enum class Codec { Flac, Aac, Vorbis, Mp2 };
+
 struct CodecRow {
-    std::u16string_view display_name;
-    std::u16string_view match_name;  // empty: serves every name no other row matches
+    Codec codec;
+    std::u16string_view display_name;  // as the windows show it: "VORBIS"
+    std::string_view name;             // as the command line spells it: "vorbis"
+    std::string_view stream_codec;     // FFprobe's name of what it writes
     std::u16string_view encoder_arguments;
     std::u16string_view note;
 };
 
-// Positions in the codec list follow this order.
+// Positions in the codec lists follow this order, which is the enum's.
 inline constexpr std::array<CodecRow, 4> kCodecTable = {{
-    {u"FLAC", u"flac", u"flac -ac 2 -ab 128000",
+    {Codec::Flac, u"FLAC", "flac", "flac", u"flac -ac 2 -ab 128000",
      u"High transcoding speed, large output file, may not work on some input videos."},
     // FFmpeg's own AAC encoder: libvo_aacenc left FFmpeg in 2016.
-    {u"AAC", u"aac", u"aac -ac 2 -ab 128000", u"Slower transcoding speed, small output file."},
-    {u"VORBIS", u"vorbis", u"libvorbis -ac 2 -ab 128000",
+    {Codec::Aac, u"AAC", "aac", "aac", u"aac -ac 2 -ab 128000",
+     u"Slower transcoding speed, small output file."},
+    {Codec::Vorbis, u"VORBIS", "vorbis", "vorbis", u"libvorbis -ac 2 -ab 128000",
      u"High transcoding speed, small output file, only supports stereo output."},
-    {u"MP2", u"", u"mp2 -ac 2 -ab 128000", u"Suitable for VOB video files."},
+    {Codec::Mp2, u"MP2", "mp2", "mp2", u"mp2 -ac 2 -ab 128000", u"Suitable for VOB video files."},
 }};
 
-inline constexpr int kCodecFlac = 0;
-inline constexpr int kCodecAac = 1;
-inline constexpr int kCodecVorbis = 2;
-inline constexpr int kCodecMp2 = 3;
+constexpr int codec_index(Codec codec) {
+    return static_cast<int>(codec);
+}
+constexpr const CodecRow& codec_row(Codec codec) {
+    return kCodecTable[static_cast<std::size_t>(codec)];
+}
+static_assert(codec_row(Codec::Mp2).codec == Codec::Mp2, "the table follows the enum");
 
-// The note of the row whose display name equals name exactly; empty otherwise.
-std::u16string_view codec_note(std::u16string_view display_name);
+// The codec at a position of the codec list; nothing outside it.
+std::optional<Codec> codec_at(int index);
 
-// The row a codec name selects, compared ignoring ASCII case; the row with
-// an empty match name serves every other name.
-int codec_index_for(std::u16string_view codec_name);
+// The codec a name spells ("vorbis", "VORBIS"), ignoring ASCII case; nothing
+// for any other name.
+std::optional<Codec> codec_named(std::u16string_view name);
 
 // The codec the main window proposes for an input's extension (no dot),
-// compared ignoring ASCII case.
-int proposed_codec_for(std::u16string_view extension);
+// compared ignoring ASCII case: the rule "by file type".
+Codec proposed_codec_for(std::u16string_view extension);
 
-// The encoder arguments for a codec name, compared ignoring ASCII case.
-std::u16string_view encoder_arguments_for(std::u16string_view codec_name);
+// The rule above in words: "VORBIS for .mkv and .avi, MP2 for .vob, .mpg and
+// .mpeg, AAC for the others".
+std::u16string by_file_type_text();
 
-// FFmpeg's encoder for a codec name, the first of its arguments: "libvorbis".
-std::u16string_view encoder_for(std::u16string_view codec_name);
+// FFmpeg's encoder, the first of its arguments: "libvorbis".
+std::u16string_view encoder_for(Codec codec);
 
 // source_rate when the codec's encoder takes it, so the output keeps it;
 // 0 when it does not (FFmpeg then picks one) or source_rate is unknown.
-int kept_sample_rate(std::u16string_view codec_name, int source_rate);
+int kept_sample_rate(Codec codec, int source_rate);
 
 }  // namespace tessarin

@@ -9,9 +9,6 @@
 namespace tessarin {
 namespace {
 
-constexpr std::array<std::string_view, kCodecTable.size()> kStreamCodecs = {"flac", "aac", "vorbis",
-                                                                            "mp2"};
-
 // "A", "A or B", "A, B or C".
 std::u16string spoken_list(const std::vector<std::u16string_view>& names) {
     std::u16string text;
@@ -26,16 +23,11 @@ std::u16string spoken_list(const std::vector<std::u16string_view>& names) {
 
 }  // namespace
 
-std::string_view stream_codec_for(std::u16string_view codec_name) {
-    return kStreamCodecs[static_cast<std::size_t>(codec_index_for(codec_name))];
-}
-
-std::optional<std::u16string> container_refusal(std::u16string_view codec_name,
-                                                std::u16string_view output_path) {
+std::optional<std::u16string> container_refusal(Codec codec, std::u16string_view output_path) {
     const std::u16string extension = extension_of_path(output_path);
-    const auto codec = static_cast<std::size_t>(codec_index_for(codec_name));
     for (const ContainerRow& row : kContainerTable) {
-        if (!equal_ignoring_ascii_case(extension, row.extension) || row.holds[codec]) {
+        if (!equal_ignoring_ascii_case(extension, row.extension) ||
+            row.holds[static_cast<std::size_t>(codec_index(codec))]) {
             continue;
         }
         std::vector<std::u16string_view> fitting;
@@ -44,7 +36,7 @@ std::optional<std::u16string> container_refusal(std::u16string_view codec_name,
                 fitting.push_back(kCodecTable[i].display_name);
             }
         }
-        return std::u16string(kCodecTable[codec].display_name) + u" audio cannot be stored in ." +
+        return std::u16string(codec_row(codec).display_name) + u" audio cannot be stored in ." +
                std::u16string(row.extension) + u" files. Please choose " + spoken_list(fitting) +
                u".";
     }

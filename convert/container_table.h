@@ -36,13 +36,8 @@ inline constexpr std::array<ContainerRow, 12> kContainerTable = {{
     {u"mpeg", {false, false, false, true}},
 }};
 
-// FFmpeg's name of the audio codec a codec name (as the codec list shows it)
-// asks for: "flac", "aac", "vorbis" or "mp2".
-std::string_view stream_codec_for(std::u16string_view codec_name);
-
-// Why the output at output_path cannot hold codec_name's audio, naming the
+// Why the output at output_path cannot hold codec's audio, naming the
 // codecs that fit; nothing when it can or when the extension is unknown.
-std::optional<std::u16string> container_refusal(std::u16string_view codec_name,
-                                                std::u16string_view output_path);
+std::optional<std::u16string> container_refusal(Codec codec, std::u16string_view output_path);
 
 }  // namespace tessarin

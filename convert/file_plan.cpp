@@ -11,10 +11,11 @@
 namespace tessarin {
 namespace {
 
-FilePlan plan_where(const MediaInfo& info, std::u16string_view codec, bool keep_original,
+FilePlan plan_where(const MediaInfo& info, Codec codec, Sound sound, bool keep_original,
                     bool (*converts)(const StreamInfo&)) {
     FilePlan plan;
     plan.codec = codec;
+    plan.sound = sound;
     plan.keep_original = keep_original;
     for (const StreamInfo& stream : info.streams) {
         // The muxer writes the chapters again; a copy of their track would be a second.
@@ -37,14 +38,8 @@ bool needs_conversion(const MediaInfo& info) {
     return std::any_of(info.streams.begin(), info.streams.end(), player_cannot_play);
 }
 
-std::u16string_view list_codec_for(int choice, std::u16string_view input) {
-    const int codec =
-        choice == kByFileType ? proposed_codec_for(extension_of_path(input)) : choice - 1;
-    return kCodecTable[static_cast<std::size_t>(codec)].display_name;
-}
-
-FilePlan list_plan(const MediaInfo& info, std::u16string_view codec, bool keep_original) {
-    return plan_where(info, codec, keep_original, player_cannot_play);
+FilePlan list_plan(const MediaInfo& info, Codec codec, Sound sound, bool keep_original) {
+    return plan_where(info, codec, sound, keep_original, player_cannot_play);
 }
 
 std::optional<std::u16string> original_refusal(const MediaInfo& info, std::u16string_view output) {
@@ -57,8 +52,8 @@ std::optional<std::u16string> original_refusal(const MediaInfo& info, std::u16st
     return std::nullopt;
 }
 
-FilePlan window_plan(const MediaInfo& info, std::u16string_view codec) {
-    return plan_where(info, codec, false,
+FilePlan window_plan(const MediaInfo& info, Codec codec, Sound sound) {
+    return plan_where(info, codec, sound, false,
                       [](const StreamInfo& stream) { return stream.type == StreamType::Audio; });
 }
 
@@ -94,7 +89,7 @@ std::u16string plan_text(const MediaInfo& info, const FilePlan& plan) {
         text += stream_text(stream);
         if (plan.actions[i] == StreamAction::Convert) {
             text += u" → ";
-            text += plan.codec;
+            text += codec_row(plan.codec).display_name;
             if (plan.keep_original) {
                 text += u" and kept";
             }

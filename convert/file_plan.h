@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec_table.h"
 #include "media_info.h"
 #include "sound_mix.h"
 
@@ -17,13 +18,6 @@ bool player_cannot_play(const StreamInfo& stream);
 // Whether any audio stream of info needs converting.
 bool needs_conversion(const MediaInfo& info);
 
-// The list's codec choice: By file type, then the codec table in its order.
-inline constexpr int kByFileType = 0;
-inline constexpr std::u16string_view kByFileTypeName = u"By file type";
-
-// The codec input is converted to under choice, by its display name.
-std::u16string_view list_codec_for(int choice, std::u16string_view input);
-
 enum class StreamAction {
     Copy,     // as it is
     Convert,  // re-encoded to the plan's codec, stereo
@@ -32,14 +26,14 @@ enum class StreamAction {
 
 struct FilePlan {
     std::vector<StreamAction> actions;  // one per stream of the input, in its order
-    std::u16string codec;               // the converted streams', as the codec list shows it
+    Codec codec = Codec::Mp2;           // the converted streams'
     bool keep_original = false;         // each converted stream followed by its original
     Sound sound = Sound::Standard;      // how the converted streams fold to stereo
 };
 
 // The list's plan: the audio the player cannot play is converted, every other
 // stream copied.
-FilePlan list_plan(const MediaInfo& info, std::u16string_view codec, bool keep_original);
+FilePlan list_plan(const MediaInfo& info, Codec codec, Sound sound, bool keep_original);
 
 // Why the container at output cannot keep the originals of info's audio the
 // player cannot play: ".mp4 cannot keep the TrueHD stereo original";
@@ -47,7 +41,7 @@ FilePlan list_plan(const MediaInfo& info, std::u16string_view codec, bool keep_o
 std::optional<std::u16string> original_refusal(const MediaInfo& info, std::u16string_view output);
 
 // The main window's plan: every audio stream converted to the chosen codec.
-FilePlan window_plan(const MediaInfo& info, std::u16string_view codec);
+FilePlan window_plan(const MediaInfo& info, Codec codec, Sound sound);
 
 // One stream of the output, as the plan makes it from a stream of the input.
 struct OutputStream {

@@ -22,7 +22,6 @@
 namespace tessarin {
 
 // Why a file failed, as a list shows it after "failed: ".
-inline constexpr std::u16string_view kSameFileReason = u"the output would be the input";
 inline constexpr std::u16string_view kCannotOverwriteReason = u"cannot overwrite the output file";
 inline constexpr std::u16string_view kCannotCreateReason = u"cannot create the output file";
 inline constexpr std::u16string_view kJobFailedReason = u"FFmpeg could not convert it";

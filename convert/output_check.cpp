@@ -112,7 +112,7 @@ OutputJudgement judge_output(const MediaInfo& input, const FilePlan& plan, const
         return {OutputVerdict::Unreadable, {}};
     }
     const ContainerFields* fields = container_fields_for(output_path);
-    const std::string_view codec = stream_codec_for(plan.codec);
+    const std::string_view codec = codec_row(plan.codec).stream_codec;
 
     // Each side's streams by type, in their order.
     std::map<StreamType, std::vector<OutputStream>> expected;

@@ -3,8 +3,7 @@
 
 namespace tessarin {
 
-std::u16string output_check_message(const OutputJudgement& judgement,
-                                    std::u16string_view codec_name) {
+std::u16string output_check_message(const OutputJudgement& judgement, Codec codec) {
     switch (judgement.verdict) {
         case OutputVerdict::Complete:
             return {};
@@ -16,7 +15,7 @@ std::u16string output_check_message(const OutputJudgement& judgement,
                    u"other audio codec and try again.";
         case OutputVerdict::WrongAudio:
             return u"Transcoding ended, but the output video's sound is not stereo " +
-                   std::u16string(codec_name) +
+                   std::u16string(codec_row(codec).display_name) +
                    u". \nPlease select other audio codec and try again.";
         case OutputVerdict::WrongRate:
             return u"Transcoding ended, but the output video's sound is not at the input's "
@@ -34,9 +33,8 @@ std::u16string output_check_message(const OutputJudgement& judgement,
     return {};
 }
 
-std::u16string output_check_reason(const OutputJudgement& judgement,
-                                   std::u16string_view codec_name) {
-    std::u16string message = output_check_message(judgement, codec_name);
+std::u16string output_check_reason(const OutputJudgement& judgement, Codec codec) {
+    std::u16string message = output_check_message(judgement, codec);
     return message.substr(0, message.find(u" \n"));
 }
 

@@ -4,17 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "codec_table.h"
 #include "output_check.h"
 
 namespace tessarin {
 
-// The failure message for a judgement other than Complete; codec_name as the
-// codec list shows it.
-std::u16string output_check_message(const OutputJudgement& judgement,
-                                    std::u16string_view codec_name);
+// The failure message for a judgement other than Complete; codec is the
+// converted audio's.
+std::u16string output_check_message(const OutputJudgement& judgement, Codec codec);
 
 // The message's first sentence, the reason without the advice: for a list's row.
-std::u16string output_check_reason(const OutputJudgement& judgement,
-                                   std::u16string_view codec_name);
+std::u16string output_check_reason(const OutputJudgement& judgement, Codec codec);
 
 }  // namespace tessarin

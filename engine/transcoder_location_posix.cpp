@@ -1,4 +1,5 @@
 // Engine, POSIX: transcoder_location.h through /proc/self/exe and bin/ffmpeg.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -36,6 +37,11 @@ std::u16string_view prober_relative_path() {
 
 std::u16string_view prober_file_name() {
     return u"ffprobe";
+}
+
+bool program_exists(std::u16string_view path) {
+    struct stat info {};
+    return stat(utf8_from_utf16(path).c_str(), &info) == 0;
 }
 
 }  // namespace tessarin

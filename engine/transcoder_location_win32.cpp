@@ -1,6 +1,7 @@
 // Engine, Windows: transcoder_location.h through GetModuleFileNameW and bin\ffmpeg.exe.
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "transcoder_location.h"
@@ -36,6 +37,11 @@ std::u16string_view prober_relative_path() {
 
 std::u16string_view prober_file_name() {
     return u"ffprobe.exe";
+}
+
+bool program_exists(std::u16string_view path) {
+    const std::wstring wide(path.begin(), path.end());
+    return GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace tessarin

@@ -20,6 +20,7 @@
 #include "progress_text.h"
 #include "resource_ids.h"
 #include "utf16.h"
+#include "window_choices.h"
 
 namespace tessarin {
 namespace {
@@ -78,14 +79,14 @@ std::u16string row_progress_text(const FileProgress& progress) {
 
 }  // namespace
 
-std::u16string_view action_text(RowAction action) {
-    switch (action) {
+std::u16string action_text(const BatchRow& row) {
+    switch (row.action) {
         case RowAction::Reading:
             return u"Reading…";
         case RowAction::Convert:
             return u"Convert";
         case RowAction::Skip:
-            return u"Skip: already plays";
+            return u"Skip: " + row.decision.reason;
         case RowAction::CannotRead:
             return u"Cannot read";
     }
@@ -222,51 +223,51 @@ void BatchList::readingEnded(std::uint64_t reading) {
 void BatchList::rowRead(int index, const MediaInfo& info) {
     BatchRow& row = m_rows[static_cast<std::size_t>(index)];
     row.media = info;
-    if (!info.opened) {
-        row.action = RowAction::CannotRead;
-    } else {
-        row.action = needs_conversion(info) ? RowAction::Convert : RowAction::Skip;
-    }
+    decide(row);
     row.checked = row.action == RowAction::Convert;
     refreshRow(index);
     refreshNote();
 }
 
-std::u16string BatchList::codecFor(const BatchRow& row) const {
-    return std::u16string(list_codec_for(m_codecChoice, row.input));
-}
-
-std::optional<std::u16string> BatchList::originalRefusal(const BatchRow& row) const {
-    if (!m_keepOriginal) {
-        return std::nullopt;
+void BatchList::decide(BatchRow& row) const {
+    row.decision = decide_list_file(row.input, row.output, row.media, m_choices);
+    switch (row.decision.action) {
+        case FileAction::Convert:
+        case FileAction::Refuse:  // the status says why it cannot
+            row.action = RowAction::Convert;
+            break;
+        case FileAction::Skip:
+            row.action = RowAction::Skip;
+            break;
+        case FileAction::Unreadable:
+            row.action = RowAction::CannotRead;
+            break;
     }
-    return original_refusal(row.media, row.output);
-}
-
-FilePlan BatchList::planFor(const BatchRow& row) const {
-    FilePlan plan = list_plan(row.media, codecFor(row), m_keepOriginal && !originalRefusal(row));
-    plan.sound = m_sound;
-    return plan;
 }
 
 void BatchList::refreshRow(int index) {
     BatchRow& row = m_rows[static_cast<std::size_t>(index)];
+    if (row.action != RowAction::Reading) {
+        decide(row);
+    }
+    const FileDecision& decision = row.decision;
     if (row.action == RowAction::Convert || row.action == RowAction::Skip) {
-        row.audio = plan_text(row.media, planFor(row));
+        row.audio = plan_text(row.media, decision.plan);
     } else {
         row.audio.clear();
     }
     if (!m_running && row.outcome == RowOutcome::None) {
+        const std::u16string codec(codec_row(decision.plan.codec).display_name);
         if (row.action == RowAction::Reading) {
             row.status.clear();
         } else if (!row.checked) {
             row.status = u"skipped";
-        } else if (const auto refusal = container_refusal(codecFor(row), row.output)) {
-            row.status = *refusal;
-        } else if (const auto original = originalRefusal(row)) {
-            row.status = u"waiting (" + codecFor(row) + u"; " + *original + u")";
+        } else if (decision.action == FileAction::Refuse) {
+            row.status = decision.reason;
+        } else if (decision.originalRefusal) {
+            row.status = u"waiting (" + codec + u"; " + *decision.originalRefusal + u")";
         } else {
-            row.status = u"waiting (" + codecFor(row) + u")";
+            row.status = u"waiting (" + codec + u")";
         }
     }
     showRow(index);
@@ -285,19 +286,16 @@ void BatchList::refreshNote() {
         return;
     }
     std::u16string note =
-        m_codecChoice == kByFileType
-            ? std::u16string(
-                  u"The main window's choice for each file type: VORBIS for .mkv and "
-                  u".avi, MP2 for .vob, .mpg and .mpeg, AAC for the others.")
-            : std::u16string(codec_note(codecFor(BatchRow{})));
+        list_codec_choices()[static_cast<std::size_t>(list_choice_of_codec(m_choices.codec))].tip;
     int refused = 0;
     int standard = 0;  // files Clear dialogue cannot fold
     for (const BatchRow& row : m_rows) {
-        if (row.checked && container_refusal(codecFor(row), row.output)) {
+        if (row.checked && row.action != RowAction::Reading &&
+            container_refusal(row.decision.plan.codec, row.output)) {
             ++refused;
         }
         if (row.checked && row.action == RowAction::Convert &&
-            standard_sound_note(row.media, planFor(row))) {
+            standard_sound_note(row.media, row.decision.plan)) {
             ++standard;
         }
     }
@@ -306,7 +304,7 @@ void BatchList::refreshNote() {
                 u" container cannot hold it; see the status.";
     }
     note += u" Sound: ";
-    note += sound_row(m_sound).display_name;
+    note += sound_row(m_choices.sound).display_name;
     note += u'.';
     if (standard > 0) {
         note += u" Clear dialogue does not know " + number(standard) +
@@ -317,26 +315,26 @@ void BatchList::refreshNote() {
 }
 
 void BatchList::OnKeepOriginalChanged(bool keep) {
-    if (m_running || keep == m_keepOriginal) {
+    if (m_running || keep == m_choices.keepOriginal) {
         return;
     }
-    m_keepOriginal = keep;
+    m_choices.keepOriginal = keep;
     refreshAll();
 }
 
-void BatchList::OnCodecChosen(int index) {
-    if (m_running || index < 0 || index > static_cast<int>(kCodecTable.size())) {
+void BatchList::OnCodecChosen(std::optional<Codec> codec) {
+    if (m_running) {
         return;
     }
-    m_codecChoice = index;
+    m_choices.codec = codec;
     refreshAll();
 }
 
 void BatchList::OnSoundChosen(Sound sound) {
-    if (m_running || sound == m_sound) {
+    if (m_running || sound == m_choices.sound) {
         return;
     }
-    m_sound = sound;
+    m_choices.sound = sound;
     refreshAll();
 }
 
@@ -374,22 +372,17 @@ void BatchList::OnConvert() {
             finishRow(static_cast<int>(i), RowOutcome::Skipped, u"skipped");
             continue;
         }
-        const std::u16string codec = codecFor(row);
-        if (const auto refusal = container_refusal(codec, row.output)) {
-            finishRow(static_cast<int>(i), RowOutcome::Failed, u"failed: " + *refusal);
+        // Decided anew: the files may have changed since they were read.
+        decide(row);
+        if (row.decision.action == FileAction::Refuse) {
+            finishRow(static_cast<int>(i), RowOutcome::Failed, u"failed: " + row.decision.reason);
             continue;
         }
-        // Overwriting the input would delete the movie being converted.
-        if (is_same_file(row.input, row.output)) {
-            finishRow(static_cast<int>(i), RowOutcome::Failed,
-                      u"failed: " + std::u16string(kSameFileReason));
-            continue;
-        }
-        if (path_entry_exists(row.output)) {
+        if (row.decision.outputExists) {
             existing.push_back(plan.size());
         }
         plan.push_back(
-            {static_cast<int>(i), row.input, row.media, row.output, planFor(row), false});
+            {static_cast<int>(i), row.input, row.media, row.output, row.decision.plan, false});
     }
     if (!existing.empty()) {
         const std::u16string question = number(static_cast<int>(existing.size())) +
@@ -416,22 +409,11 @@ void BatchList::OnConvert() {
     m_running = true;
     m_planned = static_cast<int>(plan.size());
     m_ended = 0;
-    // A file's share of the work is its length; one of unknown length counts
-    // as the average of the others.
-    double known = 0;
-    int counted = 0;
+    m_progress = ListProgress();
+    m_progressFile.assign(m_rows.size(), -1);
     for (const PlannedFile& planned : plan) {
-        if (planned.media.duration > 0) {
-            known += planned.media.duration;
-            ++counted;
-        }
-    }
-    const double average = counted > 0 ? known / counted : 1.0;
-    m_weight.assign(m_rows.size(), 0.0);
-    m_done.assign(m_rows.size(), 0.0);
-    for (const PlannedFile& planned : plan) {
-        m_weight[static_cast<std::size_t>(planned.index)] =
-            planned.media.duration > 0 ? planned.media.duration : average;
+        m_progressFile[static_cast<std::size_t>(planned.index)] =
+            m_progress.add(planned.media.duration);
     }
     m_runStartUs = now_microseconds();
     m_view.setRunning(true);
@@ -455,16 +437,12 @@ void BatchList::finishRow(int index, RowOutcome outcome, std::u16string status) 
 // The bar and the remaining time weigh each file by its length; the count
 // is of ended files.
 void BatchList::showOverall() {
-    double total = 0;
-    double done = 0;
-    for (std::size_t i = 0; i < m_weight.size(); ++i) {
-        total += m_weight[i];
-        done += m_weight[i] * m_done[i];
-    }
-    const double overall = total > 0 ? done / total : 0.0;
+    const double overall = m_progress.fraction();
     std::u16string count = number(m_ended) + u" of " + number(m_planned);
-    if (m_running && overall > 0) {
-        count += u", " + remaining_time_text(now_microseconds() - m_runStartUs, overall * 100);
+    const auto left =
+        m_progress.remainingSeconds(static_cast<double>(now_microseconds() - m_runStartUs) / 1e6);
+    if (m_running && left) {
+        count += u", " + remaining_text(static_cast<std::int64_t>(*left * 1e6));
     }
     m_view.setOverall(static_cast<int>(overall * 100), count);
     if (m_running) {
@@ -488,14 +466,14 @@ void BatchList::fileProgress(int index, const FileProgress& progress) {
             row.status = status;
             showRow(index);
         }
-        m_done[static_cast<std::size_t>(index)] = std::clamp(progress.percent, 0.0, 100.0) / 100;
+        setDone(index, progress.percent / 100);
         showOverall();
     });
 }
 
 void BatchList::fileChecking(int index) {
     m_queue.post([this, index] {
-        m_done[static_cast<std::size_t>(index)] = 1.0;
+        setDone(index, 1.0);
         finishRow(index, RowOutcome::None, u"checking");
         showOverall();
     });
@@ -524,7 +502,7 @@ void BatchList::fileEnded(int index, FileOutcome outcome, const std::u16string& 
     m_queue.post([this, index, row, status] {
         finishRow(index, row, status);
         ++m_ended;
-        m_done[static_cast<std::size_t>(index)] = 1.0;
+        setDone(index, 1.0);
         showOverall();
     });
 }
@@ -540,40 +518,36 @@ void BatchList::listEnded() {
     });
 }
 
-std::u16string BatchList::summary() const {
-    int converted = 0;
-    int skipped = 0;
-    int unreadable = 0;
-    int failed = 0;
-    int stopped = 0;
+ListSummary BatchList::summary() const {
+    ListSummary summary;
     for (const BatchRow& row : m_rows) {
         if (row.action == RowAction::CannotRead) {
-            ++unreadable;
+            summary.countDecided(FileAction::Unreadable);
             continue;
         }
         switch (row.outcome) {
             case RowOutcome::Converted:
-                ++converted;
+                summary.countEnded(FileOutcome::Converted);
                 break;
             case RowOutcome::Failed:
-                ++failed;
+                summary.countEnded(FileOutcome::Failed);
                 break;
             case RowOutcome::Stopped:
-                ++stopped;
+                summary.countEnded(FileOutcome::Stopped);
                 break;
             case RowOutcome::Skipped:
             case RowOutcome::None:
-                ++skipped;
+                summary.countEnded(FileOutcome::Skipped);
                 break;
         }
     }
-    std::u16string text = number(converted) + u" converted, " + number(skipped) + u" skipped, " +
-                          number(unreadable) + u" could not be read, " + number(failed) +
-                          u" failed";
-    if (stopped > 0) {
-        text += u", " + number(stopped) + u" stopped";
+    return summary;
+}
+
+void BatchList::setDone(int index, double fraction) {
+    if (index >= 0 && index < static_cast<int>(m_progressFile.size())) {
+        m_progress.setDone(m_progressFile[static_cast<std::size_t>(index)], fraction);
     }
-    return text;
 }
 
 void BatchList::listFinished() {
@@ -589,7 +563,7 @@ void BatchList::listFinished() {
     if (converted != m_rows.end()) {
         buttons.insert(buttons.begin(), u"Show in folder");
     }
-    if (m_view.ask(summary(), buttons) == 0 && buttons.size() == 2) {
+    if (m_view.ask(summary().text(), buttons) == 0 && buttons.size() == 2) {
         // The selected row's output when it was converted, else the first one.
         const int selected = m_view.selectedRow();
         if (selected >= 0 && selected < static_cast<int>(m_rows.size()) &&

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "file_plan.h"
+#include "list_decision.h"
+#include "list_progress.h"
 #include "list_runner.h"
+#include "list_summary.h"
 #include "media_info.h"
 #include "window_queue.h"
 
@@ -28,14 +31,15 @@ struct BatchRow {
     std::u16string audio;  // "AC3 5.1 eng"; empty until read
     MediaInfo media;       // what the prober read; not opened until read
     RowAction action = RowAction::Reading;
-    bool checked = false;  // converted when the list is
+    FileDecision decision;  // once read, under the list's choices
+    bool checked = false;   // converted when the list is
     std::u16string output;
     std::u16string status;
     RowOutcome outcome = RowOutcome::None;
 };
 
 // "Convert", "Skip: already plays", "Cannot read".
-std::u16string_view action_text(RowAction action);
+std::u16string action_text(const BatchRow& row);
 
 // The existing-outputs question's buttons, in order.
 inline constexpr int kOverwriteAnswer = 0;
@@ -83,7 +87,8 @@ public:
     // Each converted track followed by its original, where the container can
     // hold it.
     void OnKeepOriginalChanged(bool keep);
-    void OnCodecChosen(int index);
+    // nothing: by file type.
+    void OnCodecChosen(std::optional<Codec> codec);
     // How the converted tracks fold to stereo.
     void OnSoundChosen(Sound sound);
     // How many files convert at once, 1 to most_files_at_once().
@@ -106,9 +111,9 @@ public:
     bool isScanning() const { return m_scan != nullptr; }
     bool isRunning() const { return m_running; }
     // "10 converted, 2 skipped, 1 could not be read, 1 failed", of the last run.
-    std::u16string summary() const;
-    int codecChoice() const { return m_codecChoice; }
-    Sound sound() const { return m_sound; }
+    ListSummary summary() const;
+    const std::optional<Codec>& codec() const { return m_choices.codec; }
+    Sound sound() const { return m_choices.sound; }
     int filesAtOnce() const { return m_runner.filesAtOnce(); }
     // Sees the list start, move and finish, on the window's thread.
     void setEventObserver(std::function<void(ListEvent, double)> observer) {
@@ -132,11 +137,8 @@ private:
                  std::size_t below);
     void startReading();
     void rowRead(int index, const MediaInfo& info);
-    std::u16string codecFor(const BatchRow& row) const;
-    // Why the row's container cannot keep its originals; nothing when it can
-    // or when they are not asked for.
-    std::optional<std::u16string> originalRefusal(const BatchRow& row) const;
-    FilePlan planFor(const BatchRow& row) const;
+    // The read row's decision under the list's choices, anew.
+    void decide(BatchRow& row) const;
     void refreshRow(int index);
     void refreshNote();
     // Every row and the note, after a choice that changes them all.
@@ -144,6 +146,8 @@ private:
     void showRow(int index) { m_view.showRow(index, m_rows[static_cast<std::size_t>(index)]); }
     void finishRow(int index, RowOutcome outcome, std::u16string status);
     void showOverall();
+    // How much of the row's file is done, 0..1, for the overall progress.
+    void setDone(int index, double fraction);
     // A Yes/No question while the list converts.
     int askWhileRunning(std::u16string_view question);
     void listFinished();
@@ -163,9 +167,7 @@ private:
     std::vector<std::u16string> m_given;
     bool m_subfolders = false;
     std::vector<BatchRow> m_rows;
-    int m_codecChoice = kByFileType;
-    bool m_keepOriginal = false;
-    Sound m_sound = Sound::Standard;
+    ListChoices m_choices;
     std::uint64_t m_generation = 0;  // of the rows; a new fill drops the old scan's
     std::uint64_t m_reading = 0;     // the runner's reading of these rows
     bool m_readingFiles = false;
@@ -175,10 +177,10 @@ private:
     bool m_endedWhileAsking = false;  // and the list ended meanwhile
     int m_planned = 0;
     int m_ended = 0;
-    // Of the rows, while the list converts: each planned file's share of the
-    // list's work (its duration) and how much of it is done, 0..1.
-    std::vector<double> m_weight;
-    std::vector<double> m_done;
+    // While the list converts: the planned files' progress, and each row's
+    // file in it (-1 for a row not planned).
+    ListProgress m_progress;
+    std::vector<int> m_progressFile;
     std::int64_t m_runStartUs = 0;
     std::function<void(ListEvent, double)> m_observer;
     std::shared_ptr<Scan> m_scan;  // until its rows are in

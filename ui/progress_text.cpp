@@ -56,8 +56,11 @@ std::u16string remaining_time_text(std::int64_t elapsed_us, double percent) {
     if (!(percent > 0)) {
         return u"00:00:00  remaining";
     }
-    const auto remaining =
-        truncate<std::int64_t>((static_cast<double>(elapsed_us) / percent) * (100 - percent));
+    return remaining_text(
+        truncate<std::int64_t>((static_cast<double>(elapsed_us) / percent) * (100 - percent)));
+}
+
+std::u16string remaining_text(std::int64_t remaining) {
     if (remaining < 0) {
         // A clock set back, or a position past the duration.
         return u"00:00:00 remaining";

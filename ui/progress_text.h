@@ -13,6 +13,8 @@ std::u16string fps_text(double fps);
 
 // "HH:MM:SS remaining" from the time spent so far and the percent done.
 std::u16string remaining_time_text(std::int64_t elapsed_us, double percent);
+// "HH:MM:SS remaining" of a time left.
+std::u16string remaining_text(std::int64_t remaining_us);
 
 // "%0.2f %%".
 std::u16string percent_text(double percent);

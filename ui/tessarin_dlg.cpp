@@ -22,6 +22,7 @@
 #include "progress_text.h"
 #include "resource_ids.h"
 #include "transcoder_path.h"
+#include "window_choices.h"
 
 namespace tessarin {
 namespace {
@@ -58,15 +59,15 @@ bool CTessarinDlg::OnInitDialog() {
     m_progressBar = dynamic_cast<ProgressControl*>(m_frame.control(IDC_PROGRESS));
     m_codecCombo = dynamic_cast<ComboControl*>(m_frame.control(IDC_AUDIO_CODEC));
 
-    for (const CodecRow& row : kCodecTable) {
-        m_codecCombo->addItem(row.display_name);
+    for (const ChoiceItem& item : codec_choices()) {
+        m_codecCombo->addItem(item.text);
     }
-    m_codecCombo->setCurrentIndex(kCodecVorbis);
+    m_codecCombo->setCurrentIndex(choice_of_codec(Codec::Vorbis));
     OnCodecChanged();
     m_soundCombo = dynamic_cast<ComboControl*>(m_frame.control(IDC_SOUND));
     m_soundNote = m_frame.control(IDC_SOUND_NOTE);
-    for (const SoundRow& row : kSoundTable) {
-        m_soundCombo->addItem(row.display_name);
+    for (const ChoiceItem& item : sound_choices()) {
+        m_soundCombo->addItem(item.text);
     }
     ChooseSound(Sound::Standard);
     m_progressBar->setRange(0, 100);
@@ -79,22 +80,22 @@ bool CTessarinDlg::OnInitDialog() {
 }
 
 void CTessarinDlg::OnCodecChanged() {
-    const std::u16string codec = m_codecCombo->text();
-    const auto refusal = container_refusal(codec, m_outputEdit->text());
-    m_codecNote->setText(refusal ? *refusal : std::u16string(codec_note(codec)));
+    const std::optional<Codec> codec = codec_of_choice(m_codecCombo->currentIndex());
+    if (!codec) {
+        m_codecNote->setText(u"");
+        return;
+    }
+    const auto refusal = container_refusal(*codec, m_outputEdit->text());
+    m_codecNote->setText(refusal ? *refusal : std::u16string(codec_row(*codec).note));
 }
 
 void CTessarinDlg::OnSoundChanged() {
-    for (const SoundRow& row : kSoundTable) {
-        if (row.display_name == m_soundCombo->text()) {
-            m_sound = row.sound;
-        }
-    }
+    m_sound = sound_of_choice(m_soundCombo->currentIndex());
     m_soundNote->setText(sound_row(m_sound).note);
 }
 
 void CTessarinDlg::ChooseSound(Sound sound) {
-    m_soundCombo->setCurrentIndex(sound_index(sound));
+    m_soundCombo->setCurrentIndex(choice_of_sound(sound));
     OnSoundChanged();
 }
 
@@ -127,7 +128,7 @@ void CTessarinDlg::ChooseInput(const std::u16string& path) {
     m_outputEdit->setText(proposed_output_path(path));
     m_browseOutputButton->setEnabled(true);
     m_transcodeButton->setEnabled(true);
-    m_codecCombo->setCurrentIndex(proposed_codec_for(extension_of_path(path)));
+    m_codecCombo->setCurrentIndex(choice_of_codec(proposed_codec_for(extension_of_path(path))));
     OnCodecChanged();
 }
 
@@ -153,8 +154,12 @@ void CTessarinDlg::OnTranscode() {
     if (m_busy || m_jobRequested) {
         return;
     }
+    const std::optional<Codec> codec = codec_of_choice(m_codecCombo->currentIndex());
+    if (!codec) {
+        return;
+    }
     // Known before the run: FFmpeg would fail, or write a file without sound.
-    if (const auto refusal = container_refusal(m_codecCombo->text(), m_outputEdit->text())) {
+    if (const auto refusal = container_refusal(*codec, m_outputEdit->text())) {
         m_prompts.messageBox(*refusal, MessageBoxKind::Ok);
         return;
     }
@@ -166,7 +171,7 @@ void CTessarinDlg::OnTranscode() {
     }
     // The run keeps the paths of this press; the fields may change while it goes on.
     m_runOutput = output;
-    m_runCodec = m_codecCombo->text();
+    m_runCodec = *codec;
     m_runSound = m_sound;
     m_runInput = m_inputEdit->text();
     StartJob();
@@ -241,8 +246,7 @@ void CTessarinDlg::RunJob() {
         return;
     }
     // Every audio stream in the chosen codec, every other stream as it is.
-    FilePlan plan = window_plan(input.info, m_runCodec);
-    plan.sound = m_runSound;
+    const FilePlan plan = window_plan(input.info, m_runCodec, m_runSound);
     {
         std::lock_guard lock(m_jobMutex);
         m_runSoundNote = standard_sound_note(input.info, plan).value_or(u"");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codec_table.h"
 #include "job_run.h"
 #include "media_info.h"
 #include "sound_mix.h"
@@ -120,7 +121,7 @@ private:
     bool m_jobRequested = false;
     // Set by that press and read by its job thread, which the press starts.
     std::u16string m_runOutput;
-    std::u16string m_runCodec;
+    Codec m_runCodec = Codec::Vorbis;
     Sound m_runSound = Sound::Standard;
     std::u16string m_runInput;
     // While the exit question waits for an answer; window thread only.

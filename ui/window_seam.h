@@ -35,6 +35,8 @@ class ComboControl : public Control {
 public:
     virtual void addItem(std::u16string_view text) = 0;
     virtual void setCurrentIndex(int index) = 0;
+    // -1 when no item is selected.
+    virtual int currentIndex() const = 0;
 };
 
 enum class MessageBoxKind { Ok, YesNo };

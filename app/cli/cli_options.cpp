@@ -2,11 +2,8 @@
 #include "cli_options.h"
 
 #include <CLI/CLI.hpp>
-#include <map>
 
-#include "ascii_case.h"
 #include "codec_table.h"
-#include "file_plan.h"
 #include "list_runner.h"
 #include "utf16.h"
 
@@ -26,17 +23,14 @@ CliParse parse_cli_options(const std::vector<std::string>& arguments) {
     CliOptions options;
     app.add_flag("-r,--recursive", options.recursive, "Scan the folders' subfolders too");
 
-    std::map<std::string, int> codecs = {{"auto", kByFileType}};
     std::vector<std::string> codecNames = {"auto"};
-    for (std::size_t i = 0; i < kCodecTable.size(); ++i) {
-        std::string name = utf8_from_utf16(ascii_lowercase(kCodecTable[i].display_name));
-        codecs.emplace(name, static_cast<int>(i) + 1);
-        codecNames.push_back(name);
+    for (const CodecRow& row : kCodecTable) {
+        codecNames.emplace_back(row.name);
     }
     std::string codec = "auto";
-    app.add_option("--codec", codec,
-                   "The audio codec; auto: by file type (VORBIS for .mkv and .avi, MP2 for .vob, "
-                   ".mpg and .mpeg, AAC for the others)")
+    app.add_option(
+           "--codec", codec,
+           "The audio codec; auto: by file type (" + utf8_from_utf16(by_file_type_text()) + ")")
         ->check(CLI::IsMember(codecNames, CLI::ignore_case))
         ->default_str("auto");
     std::vector<std::string> soundNames;
@@ -50,7 +44,7 @@ CliParse parse_cli_options(const std::vector<std::string>& arguments) {
                    "-1 dBTP)")
         ->check(CLI::IsMember(soundNames))
         ->default_str("standard");
-    app.add_flag("--keep-original", options.keepOriginal,
+    app.add_flag("--keep-original", options.choices.keepOriginal,
                  "Follow each converted track with its original, where the container holds it");
     options.jobs = default_files_at_once();
     app.add_option("-j,--jobs", options.jobs, "Files converted at once (default: one a core)")
@@ -90,9 +84,11 @@ CliParse parse_cli_options(const std::vector<std::string>& arguments) {
     for (const std::string& path : paths) {
         options.paths.push_back(utf16_from_utf8(path));
     }
-    options.codecChoice = codecs.at(utf8_from_utf16(ascii_lowercase(utf16_from_utf8(codec))));
-    options.sound = *sound_named(sound);
-    options.overwrite = existing == "overwrite";
+    // "auto" names no codec: by file type.
+    options.choices.codec = codec_named(utf16_from_utf8(codec));
+    options.choices.sound = *sound_named(sound);
+    options.choices.existing =
+        existing == "overwrite" ? ExistingOutputs::Overwrite : ExistingOutputs::Skip;
     if (!outputDir.empty()) {
         options.outputDir = utf16_from_utf8(outputDir);
     }

@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "sound_mix.h"
+#include "list_decision.h"
 
 namespace tessarin {
 
 struct CliOptions {
     std::vector<std::u16string> paths;  // files and folders, as given
     bool recursive = false;
-    int codecChoice = 0;  // kByFileType, or 1 + the codec's row
-    bool keepOriginal = false;
-    Sound sound = Sound::Standard;
+    // The codec, sound and originals; existing outputs are skipped unless
+    // --existing overwrite.
+    ListChoices choices{std::nullopt, Sound::Standard, false, ExistingOutputs::Skip};
     int jobs = 1;
-    bool overwrite = false;  // --existing overwrite; else existing outputs are skipped
     std::optional<std::u16string> outputDir;
     bool dryRun = false;
     bool json = false;

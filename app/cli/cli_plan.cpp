@@ -1,8 +1,6 @@
-// Command-line program: the list's decisions for each file, made without asking.
+// Command-line program: where each file's output goes, and its decision, made without asking.
 #include "cli_plan.h"
 
-#include "container_table.h"
-#include "file_ops.h"
 #include "output_name.h"
 #include "path_helpers.h"
 
@@ -41,49 +39,10 @@ std::vector<CliFile> plan_cli_files(const CliOptions& options, const std::vector
         file.input = inputs[i].path;
         file.output = cli_output_path(inputs[i], options.outputDir);
         file.media = media[i];
-        file.codec = list_codec_for(options.codecChoice, file.input);
-        if (file_name_of_path(file.input).starts_with(kOutputPrefix)) {
-            // Named among other files by a glob, it would be converted again.
-            file.action = CliAction::Skip;
-            file.reason = u"an output of Tessarin";
-        } else if (!file.media.opened) {
-            file.action = CliAction::Unreadable;
-            file.reason = u"FFmpeg cannot read it";
-        } else if (!needs_conversion(file.media)) {
-            file.action = CliAction::Skip;
-            file.reason = u"already plays";
-        } else if (const auto refusal = container_refusal(file.codec, file.output)) {
-            file.action = CliAction::Refuse;
-            file.reason = *refusal;
-        } else if (is_same_file(file.input, file.output)) {
-            file.action = CliAction::Refuse;
-            file.reason = u"the output would be the input";
-        } else if (path_entry_exists(file.output) && !options.overwrite) {
-            file.action = CliAction::Skip;
-            file.reason = u"the output exists";
-        } else {
-            file.overwrite = path_entry_exists(file.output);
-            if (options.keepOriginal) {
-                file.originalRefusal = original_refusal(file.media, file.output);
-            }
-        }
-        file.plan =
-            list_plan(file.media, file.codec, options.keepOriginal && !file.originalRefusal);
-        file.plan.sound = options.sound;
+        file.decision = decide_list_file(file.input, file.output, file.media, options.choices);
         files.push_back(std::move(file));
     }
     return files;
-}
-
-std::u16string cli_plan_text(const CliFile& file) {
-    if (file.action != CliAction::Convert) {
-        return file.reason;
-    }
-    std::u16string text = plan_text(file.media, file.plan);
-    if (file.originalRefusal) {
-        text += u" (" + *file.originalRefusal + u")";
-    }
-    return text;
 }
 
 }  // namespace tessarin

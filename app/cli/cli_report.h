@@ -6,23 +6,14 @@
 
 #include "cli_plan.h"
 #include "list_runner.h"
+#include "list_summary.h"
 
 namespace tessarin {
 
 struct CliSummary {
-    bool dryRun = false;  // then toConvert counts what a run would convert
-    int toConvert = 0;
-    int converted = 0;
-    int skipped = 0;
-    int unreadable = 0;
-    int failed = 0;
-    int stopped = 0;
-    int status = 0;  // the exit status
+    ListSummary counts;  // and their words, the list window's
+    int status = 0;      // the exit status
 };
-
-// "10 converted, 2 skipped, 1 could not be read, 1 failed", the list's words;
-// a dry run's begins "10 to convert".
-std::string summary_text(const CliSummary& summary);
 
 // Hears a run; the run calls it from one thread at a time.
 class CliReport {

@@ -17,15 +17,15 @@ using Clock = std::chrono::steady_clock;
 // A file's progress is told at most this often.
 constexpr auto kProgressInterval = std::chrono::milliseconds(500);
 
-const char* action_name(CliAction action) {
+const char* action_name(FileAction action) {
     switch (action) {
-        case CliAction::Convert:
+        case FileAction::Convert:
             return "convert";
-        case CliAction::Skip:
+        case FileAction::Skip:
             return "skip";
-        case CliAction::Unreadable:
+        case FileAction::Unreadable:
             return "unreadable";
-        case CliAction::Refuse:
+        case FileAction::Refuse:
             return "fail";
     }
     return "";
@@ -50,16 +50,17 @@ public:
     void planned(const CliFile& file, bool dryRun) override {
         nlohmann::json line = head("planned", file);
         line["output"] = utf8_from_utf16(file.output);
-        line["action"] = action_name(file.action);
+        line["action"] = action_name(file.action());
         line["dry_run"] = dryRun;
-        if (file.action == CliAction::Convert) {
-            line["codec"] = utf8_from_utf16(file.codec);
-            line["plan"] = utf8_from_utf16(plan_text(file.media, file.plan));
-            line["keep_original"] = file.plan.keep_original;
-            line["sound"] = sound_row(file.plan.sound).name;
-            line["overwrite"] = file.overwrite;
+        const FilePlan& plan = file.decision.plan;
+        if (file.action() == FileAction::Convert) {
+            line["codec"] = utf8_from_utf16(codec_row(plan.codec).display_name);
+            line["plan"] = utf8_from_utf16(plan_text(file.media, plan));
+            line["keep_original"] = plan.keep_original;
+            line["sound"] = sound_row(plan.sound).name;
+            line["overwrite"] = file.overwrite();
         } else {
-            line["reason"] = utf8_from_utf16(file.reason);
+            line["reason"] = utf8_from_utf16(file.decision.reason);
         }
         print(line);
     }
@@ -94,16 +95,17 @@ public:
     }
 
     void summary(const CliSummary& summary) override {
+        const ListSummary& counts = summary.counts;
         print({{"event", "summary"},
-               {"dry_run", summary.dryRun},
-               {"to_convert", summary.toConvert},
-               {"converted", summary.converted},
-               {"skipped", summary.skipped},
-               {"could_not_be_read", summary.unreadable},
-               {"failed", summary.failed},
-               {"stopped", summary.stopped},
+               {"dry_run", counts.dryRun},
+               {"to_convert", counts.toConvert},
+               {"converted", counts.converted},
+               {"skipped", counts.skipped},
+               {"could_not_be_read", counts.unreadable},
+               {"failed", counts.failed},
+               {"stopped", counts.stopped},
                {"exit_status", summary.status},
-               {"text", summary_text(summary)}});
+               {"text", utf8_from_utf16(counts.text())}});
     }
 
 private:

@@ -8,17 +8,6 @@
 
 namespace tessarin {
 
-std::string summary_text(const CliSummary& summary) {
-    std::string text = summary.dryRun ? std::to_string(summary.toConvert) + " to convert, "
-                                      : std::to_string(summary.converted) + " converted, ";
-    text += std::to_string(summary.skipped) + " skipped, " + std::to_string(summary.unreadable) +
-            " could not be read, " + std::to_string(summary.failed) + " failed";
-    if (summary.stopped > 0) {
-        text += ", " + std::to_string(summary.stopped) + " stopped";
-    }
-    return text;
-}
-
 std::string clock_text(double seconds) {
     const auto total = static_cast<long long>(std::max(0.0, std::floor(seconds)));
     char buffer[32];
@@ -29,20 +18,20 @@ std::string clock_text(double seconds) {
 
 std::string cli_planned_line(const CliFile& file, bool dryRun) {
     const std::string input = utf8_from_utf16(file.input);
-    const std::string plan = utf8_from_utf16(cli_plan_text(file));
-    switch (file.action) {
-        case CliAction::Convert:
+    const std::string plan = utf8_from_utf16(decision_text(file.media, file.decision));
+    switch (file.action()) {
+        case FileAction::Convert:
             if (!dryRun) {
                 return {};
             }
             return "would convert " + input + " to " + utf8_from_utf16(file.output) + ": " + plan +
-                   "; sound: " + utf8_from_utf16(sound_row(file.plan.sound).display_name) +
-                   (file.overwrite ? "; replacing it" : "");
-        case CliAction::Skip:
+                   "; sound: " + utf8_from_utf16(sound_row(file.decision.plan.sound).display_name) +
+                   (file.overwrite() ? "; replacing it" : "");
+        case FileAction::Skip:
             return "skipped " + input + ": " + plan;
-        case CliAction::Unreadable:
+        case FileAction::Unreadable:
             return "could not read " + input + ": " + plan;
-        case CliAction::Refuse:
+        case FileAction::Refuse:
             return "failed " + input + ": " + plan;
     }
     return {};
@@ -50,7 +39,7 @@ std::string cli_planned_line(const CliFile& file, bool dryRun) {
 
 std::string cli_started_line(const CliFile& file) {
     return "converting " + utf8_from_utf16(file.input) + ": " +
-           utf8_from_utf16(cli_plan_text(file));
+           utf8_from_utf16(decision_text(file.media, file.decision));
 }
 
 std::string cli_ended_line(const CliFile& file, FileOutcome outcome, const std::u16string& reason) {
@@ -95,7 +84,9 @@ public:
         }
     }
 
-    void summary(const CliSummary& summary) override { write_output(summary_text(summary) + "\n"); }
+    void summary(const CliSummary& summary) override {
+        write_output(utf8_from_utf16(summary.counts.text()) + "\n");
+    }
 
 private:
     bool m_quiet;

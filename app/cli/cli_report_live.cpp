@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "cli_report.h"
 #include "console.h"
+#include "list_progress.h"
 #include "utf16.h"
 
 namespace tessarin {
@@ -73,14 +76,14 @@ public:
     explicit LiveReport(bool colour) : m_colour(colour) {}
 
     void planned(const CliFile& file, bool dryRun) override {
-        if (file.action == CliAction::Convert && !dryRun) {
+        if (file.action() == FileAction::Convert && !dryRun) {
             ++m_planned;
-            m_totalWeight += weight(file);
+            m_progressFile[file.index] = m_progress.add(file.media.duration);
         }
         const std::string line = cli_planned_line(file, dryRun);
         if (!line.empty()) {
             const bool trouble =
-                file.action == CliAction::Unreadable || file.action == CliAction::Refuse;
+                file.action() == FileAction::Unreadable || file.action() == FileAction::Refuse;
             printAbove(paint(line, trouble ? kRed : nullptr));
         }
     }
@@ -99,6 +102,7 @@ public:
                 running.progress = progress;
             }
         }
+        setDone(file, progress.percent / 100);
         if (Clock::now() - m_lastDraw >= kRedrawInterval) {
             draw();
         }
@@ -107,7 +111,7 @@ public:
     void ended(const CliFile& file, FileOutcome outcome, const std::u16string& reason) override {
         std::erase_if(m_running, [&file](const Running& running) { return running.file == &file; });
         ++m_ended;
-        m_doneWeight += weight(file);
+        setDone(file, 1.0);
         const char* colour = outcome == FileOutcome::Converted ? kGreen
                              : outcome == FileOutcome::Failed  ? kRed
                                                                : kYellow;
@@ -118,7 +122,7 @@ public:
         m_running.clear();
         m_planned = 0;
         erase();
-        write_output(summary_text(summary) + "\n");
+        write_output(utf8_from_utf16(summary.counts.text()) + "\n");
     }
 
 private:
@@ -127,8 +131,10 @@ private:
         FileProgress progress;
     };
 
-    static double weight(const CliFile& file) {
-        return file.media.duration > 0 ? file.media.duration : 1.0;
+    void setDone(const CliFile& file, double fraction) {
+        if (const auto found = m_progressFile.find(file.index); found != m_progressFile.end()) {
+            m_progress.setDone(found->second, fraction);
+        }
     }
 
     std::string paint(const std::string& text, const char* colour) const {
@@ -190,16 +196,12 @@ private:
             block += runningLine(running, width) + "\n";
             ++lines;
         }
-        double done = m_doneWeight;
-        for (const Running& running : m_running) {
-            done += weight(*running.file) * std::clamp(running.progress.percent, 0.0, 100.0) / 100;
-        }
         const double elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
-        const double fraction = m_totalWeight > 0 ? done / m_totalWeight : 0;
         std::string total = std::to_string(m_ended) + " of " + std::to_string(m_planned) +
                             " done, " + clock_text(elapsed) + " elapsed";
-        if (fraction > 0 && m_ended < m_planned) {
-            total += ", " + clock_text(elapsed * (1 - fraction) / fraction) + " remaining";
+        const std::optional<double> left = m_progress.remainingSeconds(elapsed);
+        if (left && m_ended < m_planned) {
+            total += ", " + clock_text(*left) + " remaining";
         }
         block += fit(total, width - 1) + "\n";
         ++lines;
@@ -212,8 +214,8 @@ private:
     std::vector<Running> m_running;
     int m_planned = 0;
     int m_ended = 0;
-    double m_totalWeight = 0;
-    double m_doneWeight = 0;
+    ListProgress m_progress;
+    std::map<int, int> m_progressFile;  // a planned file's number in m_progress, by its index
     Clock::time_point m_start = Clock::now();
     Clock::time_point m_lastDraw{};
     int m_drawn = 0;  // lines of the display now on the screen

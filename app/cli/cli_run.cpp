@@ -23,8 +23,12 @@ class CliRun : public ListObserver {
 public:
     explicit CliRun(CliReport& report) : m_report(report) {}
 
-    // Once read and planned: the files the conversion's events name.
-    void setFiles(const std::vector<CliFile>* files) { m_files = files; }
+    // Once read and planned: the files the conversion's events name, and the
+    // counts their ends add to.
+    void setFiles(const std::vector<CliFile>* files, ListSummary* counts) {
+        m_files = files;
+        m_counts = counts;
+    }
 
     void fileRead(std::uint64_t, int index, const MediaInfo& info) override {
         std::lock_guard lock(m_mutex);
@@ -42,7 +46,7 @@ public:
     void fileChecking(int) override {}
     void fileEnded(int index, FileOutcome outcome, const std::u16string& reason) override {
         std::lock_guard lock(m_mutex);
-        ++m_outcomes[static_cast<std::size_t>(outcome)];
+        m_counts->countEnded(outcome);
         m_report.ended(file(index), outcome, reason);
     }
     void listEnded() override { finish(); }
@@ -67,9 +71,6 @@ public:
     }
 
     std::vector<MediaInfo> takeRead() { return std::move(m_read); }
-    int outcomes(FileOutcome outcome) const {
-        return m_outcomes[static_cast<std::size_t>(outcome)];
-    }
     void report(const std::function<void(CliReport&)>& tell) {
         std::lock_guard lock(m_mutex);
         tell(m_report);
@@ -86,11 +87,11 @@ private:
 
     CliReport& m_report;
     const std::vector<CliFile>* m_files = nullptr;
+    ListSummary* m_counts = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_ended;
     int m_ends = 0;
     std::vector<MediaInfo> m_read;
-    int m_outcomes[4] = {};
 };
 
 // The movie files under each path, each once, with the folder it was found in.
@@ -132,28 +133,18 @@ int run_cli(const CliOptions& options, CliReport& report) {
         run.waitForEnd([&runner] { runner.stopReading(); });
     }
     const std::vector<CliFile> files = plan_cli_files(options, inputs, run.takeRead());
-    run.setFiles(&files);
-
     CliSummary summary;
-    summary.dryRun = options.dryRun;
+    ListSummary& counts = summary.counts;
+    counts.dryRun = options.dryRun;
+    run.setFiles(&files, &counts);
+
     std::vector<PlannedFile> plan;
     for (const CliFile& file : files) {
         run.report([&](CliReport& r) { r.planned(file, options.dryRun); });
-        switch (file.action) {
-            case CliAction::Convert:
-                ++summary.toConvert;
-                plan.push_back(
-                    {file.index, file.input, file.media, file.output, file.plan, file.overwrite});
-                break;
-            case CliAction::Skip:
-                ++summary.skipped;
-                break;
-            case CliAction::Unreadable:
-                ++summary.unreadable;
-                break;
-            case CliAction::Refuse:
-                ++summary.failed;
-                break;
+        counts.countDecided(file.action());
+        if (file.action() == FileAction::Convert) {
+            plan.push_back({file.index, file.input, file.media, file.output, file.decision.plan,
+                            file.overwrite()});
         }
     }
 
@@ -172,15 +163,11 @@ int run_cli(const CliOptions& options, CliReport& report) {
         });
         runner.wait();
     }
-    summary.converted = run.outcomes(FileOutcome::Converted);
-    summary.skipped += run.outcomes(FileOutcome::Skipped);
-    summary.failed += run.outcomes(FileOutcome::Failed);
-    summary.stopped = run.outcomes(FileOutcome::Stopped);
     if (stopped || interrupted()) {
         summary.status = kCliInterruptedStatus;
     } else if (missing) {
         summary.status = kCliUsageStatus;
-    } else if (summary.failed > 0 || summary.unreadable > 0) {
+    } else if (counts.failed > 0 || counts.unreadable > 0) {
         summary.status = kCliFailedStatus;
     }
     run.report([&](CliReport& r) { r.summary(summary); });

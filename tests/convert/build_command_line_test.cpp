@@ -7,6 +7,7 @@
 #include "codec_table.h"
 #include "command_line.h"
 #include "transcoder_path.h"
+#include "utf16.h"
 
 namespace tessarin {
 namespace {
@@ -40,22 +41,21 @@ MediaInfo film() {
     return info;
 }
 
-TEST(BuildCommandLine, ChoosesTheEncoderByNameIgnoringCase) {
+TEST(BuildCommandLine, EachCodecHasItsEncoder) {
     struct Case {
-        std::u16string codec;
+        Codec codec;
         std::u16string encoder;
     };
-    const Case cases[] = {
-        {u"flac", u"flac"}, {u"Flac", u"flac"},        {u"FLAC", u"flac"},        {u"AAC", u"aac"},
-        {u"aAc", u"aac"},   {u"VORBIS", u"libvorbis"}, {u"Vorbis", u"libvorbis"}, {u"MP2", u"mp2"},
-        {u"", u"mp2"},      {u"flac ", u"mp2"},        {u"FLÄC", u"mp2"},
-    };
+    const Case cases[] = {{Codec::Flac, u"flac"},
+                          {Codec::Aac, u"aac"},
+                          {Codec::Vorbis, u"libvorbis"},
+                          {Codec::Mp2, u"mp2"}};
     set_transcoder_path(u"/opt/t/bin/ffmpeg");
     MediaInfo info;
     info.streams = {stream(0, StreamType::Video, "h264"), stream(1, StreamType::Audio, "ac3")};
     for (const Case& c : cases) {
-        const auto line =
-            build_command_line(u"/in.mkv", u"/out.mkv", info, window_plan(info, c.codec));
+        const auto line = build_command_line(u"/in.mkv", u"/out.mkv", info,
+                                             window_plan(info, c.codec, Sound::Standard));
         ASSERT_TRUE(line.has_value());
         EXPECT_EQ(split_command_line(*line),
                   split_command_line(u"\"/opt/t/bin/ffmpeg\" -i \"/in.mkv\" -map 0:0 -map 0:1 "
@@ -65,15 +65,42 @@ TEST(BuildCommandLine, ChoosesTheEncoderByNameIgnoringCase) {
     }
 }
 
+// A name that spells no codec is no codec: it never falls back to one.
+TEST(CodecTable, NamesSpellACodecIgnoringCase) {
+    const std::pair<std::u16string, std::optional<Codec>> cases[] = {
+        {u"flac", Codec::Flac},  {u"Flac", Codec::Flac},     {u"AAC", Codec::Aac},
+        {u"aAc", Codec::Aac},    {u"VORBIS", Codec::Vorbis}, {u"vorbis", Codec::Vorbis},
+        {u"MP2", Codec::Mp2},    {u"", std::nullopt},        {u"flac ", std::nullopt},
+        {u"FLÄC", std::nullopt}, {u"auto", std::nullopt},    {u"mp3", std::nullopt},
+    };
+    for (const auto& [name, codec] : cases) {
+        EXPECT_EQ(codec_named(name), codec) << utf8_from_utf16(name);
+    }
+}
+
+// The list's note and tessarin-cli's --help say the rule in the words of the table.
+TEST(CodecTable, TheRuleByFileTypeInWords) {
+    EXPECT_EQ(by_file_type_text(),
+              u"VORBIS for .mkv and .avi, MP2 for .vob, .mpg and .mpeg, AAC for the others");
+    const std::pair<std::u16string, Codec> cases[] = {
+        {u"mkv", Codec::Vorbis}, {u"AVI", Codec::Vorbis}, {u"vob", Codec::Mp2},
+        {u"MPG", Codec::Mp2},    {u"mpeg", Codec::Mp2},   {u"ts", Codec::Aac},
+        {u"m2ts", Codec::Aac},   {u"mp4", Codec::Aac},    {u"", Codec::Aac},
+    };
+    for (const auto& [extension, codec] : cases) {
+        EXPECT_EQ(proposed_codec_for(extension), codec) << utf8_from_utf16(extension);
+    }
+}
+
 TEST(BuildCommandLine, MapsEveryStreamWithItsOwnFlags) {
     set_transcoder_path(u"D:\\Tools\\bin\\ffmpeg.exe");
     const MediaInfo info = film();
     // The list: the AC3 converted and kept after its conversion, the AAC as
     // it is; every subtitle keeps its flags, so FFmpeg makes none default;
     // the chapter track is left to the muxer.
-    EXPECT_EQ(split_command_line(*build_command_line(u"D:\\Movies\\Trip One.mp4",
-                                                     u"D:\\Movies\\[Mirelo]Trip One.mp4", info,
-                                                     list_plan(info, u"AAC", true))),
+    EXPECT_EQ(split_command_line(*build_command_line(
+                  u"D:\\Movies\\Trip One.mp4", u"D:\\Movies\\[Mirelo]Trip One.mp4", info,
+                  list_plan(info, Codec::Aac, Sound::Standard, true))),
               split_command_line(
                   u"\"D:\\Tools\\bin\\ffmpeg.exe\" -i \"D:\\Movies\\Trip One.mp4\" "
                   u"-map 0:0 -map 0:1 -map 0:1 -map 0:2 -map 0:3 -map 0:4 "
@@ -85,8 +112,8 @@ TEST(BuildCommandLine, MapsEveryStreamWithItsOwnFlags) {
                   u"-c:5 copy -disposition:5 forced "
                   u"-y \"D:\\Movies\\[Mirelo]Trip One.mp4\""));
     // The main window converts every audio stream.
-    const auto window = split_command_line(
-        *build_command_line(u"D:\\in.mp4", u"D:\\out.mp4", info, window_plan(info, u"MP2")));
+    const auto window = split_command_line(*build_command_line(
+        u"D:\\in.mp4", u"D:\\out.mp4", info, window_plan(info, Codec::Mp2, Sound::Standard)));
     const std::vector<std::u16string> third = {u"-c:2", u"mp2",    u"-ac:2",          u"2",
                                                u"-b:2", u"128000", u"-disposition:2", u"comment"};
     EXPECT_NE(std::search(window.begin(), window.end(), third.begin(), third.end()), window.end());
@@ -104,8 +131,8 @@ TEST(BuildCommandLine, EveryPathComesBackAsOneArgument) {
         set_transcoder_path(transcoder);
         for (const auto& input : paths) {
             const std::u16string output = input + u".out";
-            const auto arguments = split_command_line(
-                *build_command_line(input, output, info, list_plan(info, u"AAC", true)));
+            const auto arguments = split_command_line(*build_command_line(
+                input, output, info, list_plan(info, Codec::Aac, Sound::Standard, true)));
             ASSERT_EQ(arguments.size(), 23u);
             EXPECT_EQ(arguments[0], transcoder);
             EXPECT_EQ(arguments[2], input);

@@ -96,7 +96,7 @@ protected:
             std::ofstream(m_dir / name) << "movie";
             files.push_back({i, utf16_from_utf8((m_dir / name).string()), m_media,
                              utf16_from_utf8((m_dir / ("[Mirelo]" + name)).string()),
-                             list_plan(m_media, u"VORBIS", false), false});
+                             list_plan(m_media, Codec::Vorbis, Sound::Standard, false), false});
         }
         return files;
     }

@@ -93,12 +93,12 @@ TEST(ListRunner, ReadsThenConvertsAndChecksEachFile) {
     // A converted file, one FFmpeg cannot read, one whose output's folder is missing.
     const std::string good = folder + "/[Mirelo]ac3.mkv";
     const MediaInfo& media = observer.read[0];
-    runner.convert(
-        {{0, ac3, media, utf16_from_utf8(good), list_plan(media, u"VORBIS", false), false},
-         {1, noise, media, utf16_from_utf8(folder + "/[Mirelo]noise.mkv"),
-          list_plan(media, u"VORBIS", false), false},
-         {2, ac3, media, utf16_from_utf8(folder + "/none/[Mirelo]ac3.mkv"),
-          list_plan(media, u"AAC", false), false}});
+    runner.convert({{0, ac3, media, utf16_from_utf8(good),
+                     list_plan(media, Codec::Vorbis, Sound::Standard, false), false},
+                    {1, noise, media, utf16_from_utf8(folder + "/[Mirelo]noise.mkv"),
+                     list_plan(media, Codec::Vorbis, Sound::Standard, false), false},
+                    {2, ac3, media, utf16_from_utf8(folder + "/none/[Mirelo]ac3.mkv"),
+                     list_plan(media, Codec::Aac, Sound::Standard, false), false}});
     observer.waitFor(observer.listsEnded, 1);
     runner.wait();
 

@@ -127,8 +127,9 @@ MediaInfo audio_file(double duration, const std::vector<std::pair<const char*, i
     return info;
 }
 
-OutputVerdict verdict(const MediaInfo& input, const MediaInfo& output, const char16_t* codec) {
-    return judge_output(input, window_plan(input, codec), output, u"out.mkv").verdict;
+OutputVerdict verdict(const MediaInfo& input, const MediaInfo& output, Codec codec) {
+    return judge_output(input, window_plan(input, codec, Sound::Standard), output, u"out.mkv")
+        .verdict;
 }
 
 TEST(OutputCheck, JudgesTheOutputAgainstTheInput) {
@@ -153,13 +154,13 @@ TEST(OutputCheck, JudgesTheOutputAgainstTheInput) {
         {"unreadable", audio_file(0, {}, false), OutputVerdict::Unreadable},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(verdict(input, c.output, u"VORBIS"), c.verdict) << c.name;
+        EXPECT_EQ(verdict(input, c.output, Codec::Vorbis), c.verdict) << c.name;
     }
     // Short clips get a second's grace; an unknown input duration is not judged.
     const MediaInfo clip = audio_file(3, {{"ac3", 6}});
-    EXPECT_EQ(verdict(clip, audio_file(2.1, {{"mp2", 2}}), u"MP2"), OutputVerdict::Complete);
-    EXPECT_EQ(verdict(clip, audio_file(1.9, {{"mp2", 2}}), u"MP2"), OutputVerdict::Shorter);
-    EXPECT_EQ(verdict(audio_file(0, {{"ac3", 6}}), audio_file(1, {{"mp2", 2}}), u"MP2"),
+    EXPECT_EQ(verdict(clip, audio_file(2.1, {{"mp2", 2}}), Codec::Mp2), OutputVerdict::Complete);
+    EXPECT_EQ(verdict(clip, audio_file(1.9, {{"mp2", 2}}), Codec::Mp2), OutputVerdict::Shorter);
+    EXPECT_EQ(verdict(audio_file(0, {{"ac3", 6}}), audio_file(1, {{"mp2", 2}}), Codec::Mp2),
               OutputVerdict::Complete);
 }
 
@@ -168,7 +169,7 @@ TEST(OutputCheck, JudgesTheOutputAgainstTheInput) {
 // input stream for stream.
 TEST(OutputCheck, SaysWhatDiffersFieldByField) {
     const MediaInfo input = read_sample("rich.mkv.json");
-    const FilePlan plan = list_plan(input, u"VORBIS", false);
+    const FilePlan plan = list_plan(input, Codec::Vorbis, Sound::Standard, false);
     struct Case {
         const char* name;
         void (*change)(MediaInfo&);

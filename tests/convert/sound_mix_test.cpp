@@ -150,7 +150,7 @@ MediaInfo film() {
 TEST(SoundMix, TheCommandLineFiltersConvertedStreamsOnly) {
     set_transcoder_path(u"/opt/t/bin/ffmpeg");
     const MediaInfo info = film();
-    FilePlan plan = list_plan(info, u"MP2", true);
+    FilePlan plan = list_plan(info, Codec::Mp2, Sound::Standard, true);
     const auto standard = build_command_line(u"/in.mkv", u"/out.mkv", info, plan);
     plan.sound = Sound::ClearDialogue;
     const auto arguments =
@@ -184,31 +184,30 @@ TEST(SoundMix, TheOutputKeepsTheSourceRateWhereItsCodecTakesIt) {
     struct Case {
         const char* name;
         int source_rate;
-        const char16_t* codec;
+        Codec codec;
         int output_rate;
         OutputVerdict verdict;
     };
     const Case cases[] = {
-        {"kept", 48000, u"VORBIS", 48000, OutputVerdict::Complete},
-        {"resampled", 48000, u"VORBIS", 44100, OutputVerdict::WrongRate},
-        {"loudnorm's own rate", 44100, u"AAC", 192000, OutputVerdict::WrongRate},
-        {"MP2 cannot keep 96 kHz", 96000, u"MP2", 48000, OutputVerdict::Complete},
-        {"AAC keeps 96 kHz", 96000, u"AAC", 48000, OutputVerdict::WrongRate},
-        {"FLAC keeps 192 kHz", 192000, u"FLAC", 192000, OutputVerdict::Complete},
-        {"an unknown rate", 0, u"AAC", 44100, OutputVerdict::Complete},
+        {"kept", 48000, Codec::Vorbis, 48000, OutputVerdict::Complete},
+        {"resampled", 48000, Codec::Vorbis, 44100, OutputVerdict::WrongRate},
+        {"loudnorm's own rate", 44100, Codec::Aac, 192000, OutputVerdict::WrongRate},
+        {"MP2 cannot keep 96 kHz", 96000, Codec::Mp2, 48000, OutputVerdict::Complete},
+        {"AAC keeps 96 kHz", 96000, Codec::Aac, 48000, OutputVerdict::WrongRate},
+        {"FLAC keeps 192 kHz", 192000, Codec::Flac, 192000, OutputVerdict::Complete},
+        {"an unknown rate", 0, Codec::Aac, 44100, OutputVerdict::Complete},
     };
     for (const Case& c : cases) {
         MediaInfo input;
         input.opened = true;
         input.streams = {audio("ac3", 6, "5.1", c.source_rate)};
         MediaInfo output = input;
-        output.streams[0] = audio(c.codec == std::u16string(u"VORBIS") ? "vorbis"
-                                  : c.codec == std::u16string(u"AAC")  ? "aac"
-                                  : c.codec == std::u16string(u"MP2")  ? "mp2"
-                                                                       : "flac",
-                                  2, "stereo", c.output_rate);
-        EXPECT_EQ(judge_output(input, window_plan(input, c.codec), output, u"o.mkv").verdict,
-                  c.verdict)
+        output.streams[0] =
+            audio(codec_row(c.codec).stream_codec.data(), 2, "stereo", c.output_rate);
+        EXPECT_EQ(
+            judge_output(input, window_plan(input, c.codec, Sound::Standard), output, u"o.mkv")
+                .verdict,
+            c.verdict)
             << c.name;
     }
 }

@@ -12,6 +12,7 @@
 #include "file_plan.h"
 #include "folder_scan.h"
 #include "job_run.h"
+#include "list_decision.h"
 #include "list_runner.h"
 #include "media_fixture.h"
 #include "transcoder_path.h"
@@ -118,7 +119,8 @@ protected:
         ListRunner runner(observer);
         runner.convert(
             {{0, input, media, output,
-              list_plan(media, list_codec_for(kByFileType, input), keep_original), true}});
+              list_plan(media, list_codec_for(std::nullopt, input), Sound::Standard, keep_original),
+              true}});
         observer.waitForEnd();
         EXPECT_EQ(observer.outcomes[0], expected) << path << ": " << observer.reasons[0];
         return read(utf8_from_utf16(output));

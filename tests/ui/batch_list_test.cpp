@@ -211,7 +211,7 @@ TEST_F(BatchListTest, ExistingOutputsAreAskedAboutOnceForTheWholeList) {
     const auto first_run = std::filesystem::last_write_time(output("ac3.mkv"));
 
     // MP2 for every row now; the three outputs of the first run are in the way.
-    m_list.OnCodecChosen(4);
+    m_list.OnCodecChosen(Codec::Mp2);
     m_view.questions.clear();
     m_view.answers = {kSkipThoseAnswer};
     convert();

@@ -22,6 +22,7 @@
 #include "resource_ids.h"
 #include "settings_qt.h"
 #include "show_in_folder.h"
+#include "window_choices.h"
 
 namespace tessarin {
 namespace {
@@ -68,9 +69,8 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     });
 
     m_codec = new QComboBox(this);
-    m_codec->addItem(to_qstring(kByFileTypeName));
-    for (const CodecRow& row : kCodecTable) {
-        m_codec->addItem(to_qstring(row.display_name));
+    for (const ChoiceItem& item : list_codec_choices()) {
+        m_codec->addItem(to_qstring(item.text));
     }
     m_sound = new QComboBox(this);
     for (const SoundRow& row : kSoundTable) {
@@ -134,7 +134,7 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     m_list->setEventObserver(
         [this](ListEvent event, double progress) { reportToDesktop(event, progress); });
     connect(m_codec, &QComboBox::activated, this,
-            [this](int index) { m_list->OnCodecChosen(index); });
+            [this](int index) { m_list->OnCodecChosen(list_codec_of_choice(index)); });
     connect(m_sound, &QComboBox::activated, this, [this](int index) {
         m_list->OnSoundChosen(kSoundTable[static_cast<std::size_t>(index)].sound);
         save_sound(m_list->sound());
@@ -187,7 +187,7 @@ void BatchWindowQt::showRow(int index, const BatchRow& row) {
     const QString texts[ColumnCount] = {to_qstring(row.name),
                                         to_qstring(row.folder),
                                         to_qstring(row.audio),
-                                        to_qstring(action_text(row.action)),
+                                        to_qstring(action_text(row)),
                                         QFileInfo(to_qstring(row.output)).fileName(),
                                         to_qstring(row.status)};
     for (int column = 0; column < ColumnCount; ++column) {
@@ -302,7 +302,7 @@ void BatchWindowQt::reportToDesktop(ListEvent event, double progress) {
             send_launcher_progress(1.0, false);
             if (QApplication::activeWindow() == nullptr) {
                 send_desktop_notification(QStringLiteral("Tessarin: the list is done"),
-                                          to_qstring(m_list->summary()));
+                                          to_qstring(m_list->summary().text()));
             }
             break;
     }

@@ -60,4 +60,8 @@ void QtComboControl::setCurrentIndex(int index) {
     m_combo->setCurrentIndex(index);
 }
 
+int QtComboControl::currentIndex() const {
+    return m_combo->currentIndex();
+}
+
 }  // namespace tessarin

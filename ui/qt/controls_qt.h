@@ -60,6 +60,7 @@ public:
     void setText(std::u16string_view text) override;
     void addItem(std::u16string_view text) override;
     void setCurrentIndex(int index) override;
+    int currentIndex() const override;
 
 private:
     QComboBox* m_combo;

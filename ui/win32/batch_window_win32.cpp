@@ -16,6 +16,7 @@
 #include "show_in_folder.h"
 #include "sound_mix.h"
 #include "text_win32.h"
+#include "window_choices.h"
 #include "window_placement_win32.h"
 
 namespace tessarin {
@@ -138,13 +139,10 @@ void BatchWindowWin32::OnInitDialog(HWND dialog) {
                      reinterpret_cast<LPARAM>(&header));
     }
     HWND codec = item(IDC_BATCH_CODEC);
-    const std::u16string by_type(kByFileTypeName);
-    SendMessageW(codec, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(by_type)));
-    for (const CodecRow& row : kCodecTable) {
-        const std::u16string name(row.display_name);
-        SendMessageW(codec, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(name)));
+    for (const ChoiceItem& choice : list_codec_choices()) {
+        SendMessageW(codec, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(choice.text)));
     }
-    SendMessageW(codec, CB_SETCURSEL, kByFileType, 0);
+    SendMessageW(codec, CB_SETCURSEL, static_cast<WPARAM>(list_choice_of_codec(std::nullopt)), 0);
     HWND sound = item(IDC_BATCH_SOUND);
     for (const SoundRow& row : kSoundTable) {
         const std::u16string name(row.display_name);
@@ -252,8 +250,8 @@ bool BatchWindowWin32::OnCommand(WPARAM wParam) {
     switch (id) {
         case IDC_BATCH_CODEC:
             if (code == CBN_SELCHANGE) {
-                m_list->OnCodecChosen(
-                    static_cast<int>(SendMessageW(item(IDC_BATCH_CODEC), CB_GETCURSEL, 0, 0)));
+                m_list->OnCodecChosen(list_codec_of_choice(
+                    static_cast<int>(SendMessageW(item(IDC_BATCH_CODEC), CB_GETCURSEL, 0, 0))));
             }
             return true;
         case IDC_BATCH_SOUND:
@@ -401,12 +399,9 @@ void BatchWindowWin32::setRowCount(int count) {
 void BatchWindowWin32::showRow(int index, const BatchRow& row) {
     m_showing = true;
     HWND list = item(IDC_BATCH_LIST);
-    const std::u16string texts[ColumnCount] = {row.name,
-                                               row.folder,
-                                               row.audio,
-                                               std::u16string(action_text(row.action)),
-                                               file_name_of_path(row.output),
-                                               row.status};
+    const std::u16string texts[ColumnCount] = {
+        row.name,  row.folder, row.audio, action_text(row), file_name_of_path(row.output),
+        row.status};
     for (int column = 0; column < ColumnCount; ++column) {
         LVITEMW cell{};
         cell.iSubItem = column;

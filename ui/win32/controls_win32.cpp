@@ -59,4 +59,9 @@ void Win32ComboControl::setCurrentIndex(int index) {
     SendMessageW(window(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
+int Win32ComboControl::currentIndex() const {
+    // CB_ERR, -1, when nothing is selected.
+    return static_cast<int>(SendMessageW(window(), CB_GETCURSEL, 0, 0));
+}
+
 }  // namespace tessarin

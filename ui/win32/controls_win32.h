@@ -54,6 +54,7 @@ public:
     using Win32WindowControl::Win32WindowControl;
     void addItem(std::u16string_view text) override;
     void setCurrentIndex(int index) override;
+    int currentIndex() const override;
 };
 
 }  // namespace tessarin

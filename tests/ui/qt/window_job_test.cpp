@@ -93,7 +93,7 @@ TEST_F(WindowJobTest, EachDefaultCodecConvertsARealClip) {
         {"movie one.mkv", "ac3", -1, "vorbis"},
         {"movie.mp4", "ac3", -1, "aac"},
         {"movie.vob", "ac3", -1, "mp2"},
-        {"flac.mkv", "ac3", kCodecFlac, "flac"},
+        {"flac.mkv", "ac3", codec_index(Codec::Flac), "flac"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -66,7 +66,7 @@ protected:
 TEST_F(WindowOutputCheckTest, WhatTheContainerCannotHoldIsRefusedBeforeTheRun) {
     const std::string input = m_folder + "/film.ts";
     chooseInput(utf16_from_utf8(input));
-    pickCodec(kCodecVorbis);
+    pickCodec(codec_index(Codec::Vorbis));
     EXPECT_EQ(text(IDC_CODEC_NOTE), kVorbisInTs);
 
     dlg().OnTranscode();
@@ -77,9 +77,9 @@ TEST_F(WindowOutputCheckTest, WhatTheContainerCannotHoldIsRefusedBeforeTheRun) {
     EXPECT_FALSE(std::filesystem::exists(utf8_from_utf16(text(IDC_OUTPUT_VIDEO))));
 
     // A codec that fits brings the usual note back; so does an output it fits.
-    pickCodec(kCodecAac);
-    EXPECT_EQ(text(IDC_CODEC_NOTE), kCodecTable[kCodecAac].note);
-    pickCodec(kCodecVorbis);
+    pickCodec(codec_index(Codec::Aac));
+    EXPECT_EQ(text(IDC_CODEC_NOTE), codec_row(Codec::Aac).note);
+    pickCodec(codec_index(Codec::Vorbis));
     chooseOutput(utf16_from_utf8(m_folder + "/other.mkv"));  // keeps .ts
     EXPECT_EQ(text(IDC_CODEC_NOTE), kVorbisInTs);
 }

@@ -34,7 +34,7 @@ TEST_F(WindowTest, OpensIdleWithVorbisChosen) {
         EXPECT_EQ(combo()->itemText(i).toStdU16String(), kCodecTable[i].display_name);
     }
     EXPECT_EQ(text(IDC_AUDIO_CODEC), u"VORBIS");
-    EXPECT_EQ(text(IDC_CODEC_NOTE), kCodecTable[kCodecVorbis].note);
+    EXPECT_EQ(text(IDC_CODEC_NOTE), codec_row(Codec::Vorbis).note);
     for (int id : {IDC_PROGRESS, IDC_FPS_TEXT, IDC_TIME_LEFT}) {
         EXPECT_FALSE(visible(id)) << id;
     }
@@ -108,17 +108,17 @@ TEST_F(WindowTest, AnInputProposesTheOutputAndTheCodec) {
         int codec;
     };
     const Case cases[] = {
-        {u"/videos/movie.mkv", u"/videos/[Mirelo]movie.mkv", kCodecVorbis},
-        {u"/videos/movie.VOB", u"/videos/[Mirelo]movie.VOB", kCodecMp2},
-        {u"/videos/movie.Avi", u"/videos/[Mirelo]movie.Avi", kCodecVorbis},
-        {u"/v/Trip One.ts", u"/v/[Mirelo]Trip One.ts", kCodecAac},
-        {u"/v/a.mp4", u"/v/[Mirelo]a.mp4", kCodecAac},
-        {u"/v/a.mov", u"/v/[Mirelo]a.mov", kCodecAac},
-        {u"/v/a.m4v", u"/v/[Mirelo]a.m4v", kCodecAac},
-        {u"/v/a.flv", u"/v/[Mirelo]a.flv", kCodecAac},
-        {u"/v/movie", u"/v/[Mirelo]movie", kCodecAac},
-        {u"/a.b/movie", u"/a.b/[Mirelo]movie", kCodecAac},
-        {u"/Ünï/映画.mkv", u"/Ünï/[Mirelo]映画.mkv", kCodecVorbis},
+        {u"/videos/movie.mkv", u"/videos/[Mirelo]movie.mkv", codec_index(Codec::Vorbis)},
+        {u"/videos/movie.VOB", u"/videos/[Mirelo]movie.VOB", codec_index(Codec::Mp2)},
+        {u"/videos/movie.Avi", u"/videos/[Mirelo]movie.Avi", codec_index(Codec::Vorbis)},
+        {u"/v/Trip One.ts", u"/v/[Mirelo]Trip One.ts", codec_index(Codec::Aac)},
+        {u"/v/a.mp4", u"/v/[Mirelo]a.mp4", codec_index(Codec::Aac)},
+        {u"/v/a.mov", u"/v/[Mirelo]a.mov", codec_index(Codec::Aac)},
+        {u"/v/a.m4v", u"/v/[Mirelo]a.m4v", codec_index(Codec::Aac)},
+        {u"/v/a.flv", u"/v/[Mirelo]a.flv", codec_index(Codec::Aac)},
+        {u"/v/movie", u"/v/[Mirelo]movie", codec_index(Codec::Aac)},
+        {u"/a.b/movie", u"/a.b/[Mirelo]movie", codec_index(Codec::Aac)},
+        {u"/Ünï/映画.mkv", u"/Ünï/[Mirelo]映画.mkv", codec_index(Codec::Vorbis)},
     };
     for (const Case& c : cases) {
         chooseInput(c.input);
@@ -152,10 +152,10 @@ TEST_F(WindowTest, AnOutputKeepsTheInputsExtension) {
     };
     for (const Case& c : cases) {
         chooseInput(c.input);
-        combo()->setCurrentIndex(kCodecFlac);
+        combo()->setCurrentIndex(codec_index(Codec::Flac));
         chooseOutput(c.chosen);
         EXPECT_EQ(text(IDC_OUTPUT_VIDEO), c.output);
-        EXPECT_EQ(combo()->currentIndex(), kCodecFlac);
+        EXPECT_EQ(combo()->currentIndex(), codec_index(Codec::Flac));
     }
     EXPECT_EQ(prompts.filters.back(), kOutputFilter);
 }
@@ -185,7 +185,7 @@ TEST_F(WindowTest, CancelledDialogsChangeNothing) {
     dlg().OnBrowseInput();
     EXPECT_EQ(text(IDC_INPUT_VIDEO), u"/in/movie.vob");
     EXPECT_EQ(text(IDC_OUTPUT_VIDEO), u"/in/[Mirelo]movie.vob");
-    EXPECT_EQ(combo()->currentIndex(), kCodecMp2);
+    EXPECT_EQ(combo()->currentIndex(), codec_index(Codec::Mp2));
 }
 
 TEST_F(WindowTest, EnterAndEscapeEndTheIdleWindow) {

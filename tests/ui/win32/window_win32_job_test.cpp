@@ -108,7 +108,7 @@ TEST_F(Win32WindowJobTest, EachDefaultCodecConvertsARealClip) {
         {u"movie one.mkv", -1, "vorbis"},
         {u"movie.mp4", -1, "aac"},
         {u"movie.vob", -1, "mp2"},
-        {u"flac.mkv", kCodecFlac, "flac"},
+        {u"flac.mkv", codec_index(Codec::Flac), "flac"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.file));

@@ -256,9 +256,9 @@ TEST_F(Win32WindowTemplateTest, OpensInItsInitialState) {
         EXPECT_EQ(from_wide(name, wcslen(name)),
                   kCodecTable[static_cast<std::size_t>(i)].display_name);
     }
-    EXPECT_EQ(comboSelection(), kCodecVorbis);
+    EXPECT_EQ(comboSelection(), codec_index(Codec::Vorbis));
     EXPECT_EQ(text(IDC_AUDIO_CODEC), u"VORBIS");
-    EXPECT_EQ(text(IDC_CODEC_NOTE), kCodecTable[kCodecVorbis].note);
+    EXPECT_EQ(text(IDC_CODEC_NOTE), codec_row(Codec::Vorbis).note);
     EXPECT_EQ(text(IDC_SOUND), u"Standard");
     EXPECT_EQ(text(IDC_SOUND_NOTE), sound_row(Sound::Standard).note);
 
@@ -375,8 +375,8 @@ TEST_F(Win32WindowTemplateTest, BrowseButtonsFillThePaths) {
     EXPECT_EQ(text(IDC_OUTPUT_VIDEO), u"C:\\Videos\\[Mirelo]movie.VOB");
     EXPECT_TRUE(enabled(IDC_BROWSE_OUTPUT));
     EXPECT_TRUE(enabled(IDC_TRANSCODE));
-    EXPECT_EQ(comboSelection(), kCodecMp2);
-    EXPECT_EQ(text(IDC_CODEC_NOTE), kCodecTable[kCodecMp2].note);
+    EXPECT_EQ(comboSelection(), codec_index(Codec::Mp2));
+    EXPECT_EQ(text(IDC_CODEC_NOTE), codec_row(Codec::Mp2).note);
 
     prompts.files.push_back(u"D:\\Out\\film.mp4");
     click(IDC_BROWSE_OUTPUT);
