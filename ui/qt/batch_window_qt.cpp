@@ -81,7 +81,7 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     for (int files = 1; files <= most_files_at_once(); ++files) {
         m_filesAtOnce->addItem(QString::number(files));
     }
-    m_filesAtOnce->setCurrentIndex(saved_files_at_once() - 1);
+    m_filesAtOnce->setCurrentIndex(Settings(m_settings).filesAtOnce() - 1);
     m_filesAtOnce->setToolTip(QStringLiteral("How many files convert at the same time"));
     m_subfolders = new QCheckBox(QStringLiteral("&Include subfolders"), this);
     m_keepOriginal = new QCheckBox(QStringLiteral("&Keep the original too"), this);
@@ -129,7 +129,7 @@ BatchWindowQt::BatchWindowQt(Asker asker)
 
     m_list = std::make_unique<BatchList>(*this, m_queue);
     m_list->OnFilesAtOnceChosen(m_filesAtOnce->currentIndex() + 1);
-    m_list->OnSoundChosen(saved_sound());
+    m_list->OnSoundChosen(Settings(m_settings).sound());
     m_sound->setCurrentIndex(sound_index(m_list->sound()));
     m_list->setEventObserver(
         [this](ListEvent event, double progress) { reportToDesktop(event, progress); });
@@ -137,11 +137,11 @@ BatchWindowQt::BatchWindowQt(Asker asker)
             [this](int index) { m_list->OnCodecChosen(list_codec_of_choice(index)); });
     connect(m_sound, &QComboBox::activated, this, [this](int index) {
         m_list->OnSoundChosen(kSoundTable[static_cast<std::size_t>(index)].sound);
-        save_sound(m_list->sound());
+        Settings(m_settings).setSound(m_list->sound());
     });
     connect(m_filesAtOnce, &QComboBox::activated, this, [this](int index) {
         m_list->OnFilesAtOnceChosen(index + 1);
-        save_files_at_once(m_list->filesAtOnce());
+        Settings(m_settings).setFilesAtOnce(m_list->filesAtOnce());
     });
     connect(m_subfolders, &QCheckBox::toggled, this,
             [this](bool checked) { m_list->OnSubfoldersChanged(checked); });

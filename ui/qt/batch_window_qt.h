@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch_list.h"
+#include "settings_qt.h"
 #include "window_queue.h"
 
 class QCheckBox;
@@ -89,6 +90,7 @@ private:
     QTimer* m_fitColumns = nullptr;
     bool m_showing = false;  // rows being shown: their check boxes are not the user's
     QElapsedTimer m_sinceLauncherUpdate;
+    QtSettingsStore m_settings;
     std::unique_ptr<BatchList> m_list;
 };
 

@@ -162,14 +162,14 @@ void MainWindowQt::buildControls() {
             [this] { m_dlg->OnCodecChanged(); });
     connect(static_cast<QComboBox*>(m_widgets.at(IDC_SOUND)), &QComboBox::activated, this, [this] {
         m_dlg->OnSoundChanged();
-        save_sound(m_dlg->sound());
+        Settings(m_settings).setSound(m_dlg->sound());
     });
 }
 
 int MainWindowQt::DoModal() {
     m_queue.bindToCurrentThread();
     m_dlg->OnInitDialog();
-    m_dlg->ChooseSound(saved_sound());
+    m_dlg->ChooseSound(Settings(m_settings).sound());
     m_widgets.at(IDC_INPUT_VIDEO)->setFocus();
     const int result = exec();
     m_dlg->OnWindowEnded();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "prompts_qt.h"
+#include "settings_qt.h"
 #include "tessarin_dlg.h"
 #include "window_queue.h"
 #include "window_seam.h"
@@ -64,6 +65,7 @@ private:
     std::map<int, std::unique_ptr<Control>> m_controls;
     int m_wakeFd = -1;
     WindowQueue m_queue;
+    QtSettingsStore m_settings;
     std::unique_ptr<CTessarinDlg> m_dlg;
     bool m_ended = false;
     std::function<void(const QStringList&)> m_openList;

@@ -2,15 +2,19 @@
 #include "settings_qt.h"
 
 #include <QSettings>
-#include <algorithm>
-
-#include "list_runner.h"
 
 namespace tessarin {
 namespace {
 
-const char* const kFilesAtOnceKey = "list/filesAtOnce";
-const char* const kSoundKey = "sound";
+QString key_of(Setting setting) {
+    switch (setting) {
+        case Setting::FilesAtOnce:
+            return QStringLiteral("list/filesAtOnce");
+        case Setting::Sound:
+            return QStringLiteral("sound");
+    }
+    return {};
+}
 
 QSettings settings() {
     return QSettings(QStringLiteral("Tessarin"), QStringLiteral("Tessarin"));
@@ -18,27 +22,30 @@ QSettings settings() {
 
 }  // namespace
 
-int saved_files_at_once() {
+std::optional<int> QtSettingsStore::readNumber(Setting setting) {
     bool valid = false;
-    const int saved = settings().value(kFilesAtOnceKey).toInt(&valid);
-    // A file edited by hand, or saved on a machine with more cores.
-    return valid ? std::clamp(saved, 1, most_files_at_once()) : default_files_at_once();
+    const int value = settings().value(key_of(setting)).toInt(&valid);
+    return valid ? std::optional<int>(value) : std::nullopt;
 }
 
-void save_files_at_once(int files) {
-    settings().setValue(kFilesAtOnceKey, files);
+std::optional<std::string> QtSettingsStore::readText(Setting setting) {
+    const QVariant value = settings().value(key_of(setting));
+    if (!value.isValid()) {
+        return std::nullopt;
+    }
+    return value.toString().toStdString();
 }
 
-Sound saved_sound() {
-    const QByteArray name = settings().value(kSoundKey).toString().toUtf8();
-    return sound_named(std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
-        .value_or(Sound::Standard);
+void QtSettingsStore::writeNumber(Setting setting, int value) {
+    settings().setValue(key_of(setting), value);
 }
 
-void save_sound(Sound sound) {
-    const std::string_view name = sound_row(sound).name;
-    settings().setValue(kSoundKey,
-                        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+void QtSettingsStore::writeText(Setting setting, const std::string& value) {
+    settings().setValue(key_of(setting), QString::fromStdString(value));
+}
+
+std::unique_ptr<SettingsStore> make_settings_store() {
+    return std::make_unique<QtSettingsStore>();
 }
 
 }  // namespace tessarin

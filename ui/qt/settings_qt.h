@@ -1,17 +1,18 @@
-// Qt front end: the choices Tessarin remembers for the next time, in Qt's settings.
+// Qt front end: the remembered choices' store, the user's Tessarin settings file.
 #pragma once
 
-#include "sound_mix.h"
+#include "settings.h"
 
 namespace tessarin {
 
-// The list's "Files at once", held to what the list offers; one a core when
-// nothing was saved.
-int saved_files_at_once();
-void save_files_at_once(int files);
-
-// The sound both windows start with: Standard when nothing usable was saved.
-Sound saved_sound();
-void save_sound(Sound sound);
+// Qt's settings under the organisation and application "Tessarin"; keys
+// "list/filesAtOnce" and "sound".
+class QtSettingsStore : public SettingsStore {
+public:
+    std::optional<int> readNumber(Setting setting) override;
+    std::optional<std::string> readText(Setting setting) override;
+    void writeNumber(Setting setting, int value) override;
+    void writeText(Setting setting, const std::string& value) override;
+};
 
 }  // namespace tessarin

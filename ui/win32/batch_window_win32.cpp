@@ -148,7 +148,7 @@ void BatchWindowWin32::OnInitDialog(HWND dialog) {
         const std::u16string name(row.display_name);
         SendMessageW(sound, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(name)));
     }
-    m_list->OnSoundChosen(read_sound());
+    m_list->OnSoundChosen(Settings(m_settings).sound());
     SendMessageW(sound, CB_SETCURSEL, static_cast<WPARAM>(sound_index(m_list->sound())), 0);
     addSoundTip();
     // Item i is i + 1 files.
@@ -157,7 +157,7 @@ void BatchWindowWin32::OnInitDialog(HWND dialog) {
         const std::wstring text = std::to_wstring(files);
         SendMessageW(files_at_once, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
-    const int kept = read_files_at_once();
+    const int kept = Settings(m_settings).filesAtOnce();
     SendMessageW(files_at_once, CB_SETCURSEL, static_cast<WPARAM>(kept - 1), 0);
     m_list->OnFilesAtOnceChosen(kept);
     SendMessageW(item(IDC_BATCH_PROGRESS), PBM_SETRANGE32, 0, 100);
@@ -259,7 +259,7 @@ bool BatchWindowWin32::OnCommand(WPARAM wParam) {
                 const auto chosen = SendMessageW(item(IDC_BATCH_SOUND), CB_GETCURSEL, 0, 0);
                 if (chosen >= 0 && static_cast<std::size_t>(chosen) < kSoundTable.size()) {
                     m_list->OnSoundChosen(kSoundTable[static_cast<std::size_t>(chosen)].sound);
-                    write_sound(m_list->sound());
+                    Settings(m_settings).setSound(m_list->sound());
                     showSoundTip();
                 }
             }
@@ -270,7 +270,7 @@ bool BatchWindowWin32::OnCommand(WPARAM wParam) {
                 if (chosen != CB_ERR) {
                     const int files = static_cast<int>(chosen) + 1;
                     m_list->OnFilesAtOnceChosen(files);
-                    write_files_at_once(files);
+                    Settings(m_settings).setFilesAtOnce(files);
                 }
             }
             return true;

@@ -11,6 +11,7 @@
 
 #include "batch_list.h"
 #include "dpi_win32.h"
+#include "settings_win32.h"
 #include "taskbar_win32.h"
 #include "window_queue.h"
 
@@ -98,6 +99,7 @@ private:
     SIZE m_initialUnits{};
     std::vector<std::pair<int, RECT>> m_initialRects;
     WindowQueue m_queue;
+    RegistrySettingsStore m_settings;
     std::unique_ptr<BatchList> m_list;
 };
 

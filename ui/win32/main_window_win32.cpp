@@ -161,7 +161,7 @@ void MainWindowWin32::OnInitDialog(HWND dialog) {
     }
     DragAcceptFiles(dialog, TRUE);
     m_dlg->OnInitDialog();
-    m_dlg->ChooseSound(read_sound());
+    m_dlg->ChooseSound(Settings(m_settings).sound());
     center_window(dialog);
     if (m_givenFile) {
         PostMessageW(dialog, kOpenGivenFileMessage, 0, 0);
@@ -234,7 +234,7 @@ bool MainWindowWin32::OnCommand(WPARAM wParam) {
     if (id == IDC_SOUND) {
         if (code == CBN_SELCHANGE) {
             m_dlg->OnSoundChanged();
-            write_sound(m_dlg->sound());
+            Settings(m_settings).setSound(m_dlg->sound());
         }
         return true;
     }

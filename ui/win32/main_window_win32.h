@@ -16,6 +16,7 @@
 #include "dpi_win32.h"
 #include "job_reports_win32.h"
 #include "prompts_win32.h"
+#include "settings_win32.h"
 #include "taskbar_win32.h"
 #include "tessarin_dlg.h"
 #include "window_queue.h"
@@ -96,6 +97,7 @@ private:
     JobReportsWin32 m_reports;
     ReportedPrompts m_reportedPrompts;
     WindowQueue m_queue;
+    RegistrySettingsStore m_settings;
     std::unique_ptr<CTessarinDlg> m_dlg;
 };
 

@@ -3,62 +3,72 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cwchar>
 #include <string>
 
-#include "list_runner.h"
 #include "text_win32.h"
 #include "utf16.h"
 
 namespace tessarin {
 namespace {
 
-bool write_value(const wchar_t* name, DWORD type, const void* data, DWORD size) {
+const wchar_t* value_of(Setting setting) {
+    switch (setting) {
+        case Setting::FilesAtOnce:
+            return kFilesAtOnceValue;
+        case Setting::Sound:
+            return kSoundValue;
+    }
+    return L"";
+}
+
+void write_value(const wchar_t* name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-        return false;
+        return;
     }
-    const LONG result = RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(key);
-    return result == ERROR_SUCCESS;
 }
 
 }  // namespace
 
-int read_files_at_once() {
+std::optional<int> RegistrySettingsStore::readNumber(Setting setting) {
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kFilesAtOnceValue, RRF_RT_REG_DWORD, nullptr,
+    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, value_of(setting), RRF_RT_REG_DWORD, nullptr,
                      &value, &size) != ERROR_SUCCESS) {
-        return default_files_at_once();
+        return std::nullopt;
     }
-    // Kept on a machine with more cores, or edited by hand.
-    const DWORD most = static_cast<DWORD>(most_files_at_once());
-    return static_cast<int>(std::clamp<DWORD>(value, 1, most));
+    // Beyond int's range it is no count the windows can use.
+    return value > 0x7FFFFFFFu ? std::nullopt : std::optional<int>(static_cast<int>(value));
 }
 
-bool write_files_at_once(int files) {
-    const DWORD value = static_cast<DWORD>(std::max(files, 1));
-    return write_value(kFilesAtOnceValue, REG_DWORD, &value, sizeof value);
-}
-
-Sound read_sound() {
+std::optional<std::string> RegistrySettingsStore::readText(Setting setting) {
     // Room to spare for the longest name; a longer value is no name.
     wchar_t kept[32] = {};
     DWORD size = sizeof kept;
-    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kSoundValue, RRF_RT_REG_SZ, nullptr, kept,
-                     &size) != ERROR_SUCCESS) {
-        return Sound::Standard;
+    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, value_of(setting), RRF_RT_REG_SZ, nullptr,
+                     kept, &size) != ERROR_SUCCESS) {
+        return std::nullopt;
     }
-    return sound_named(utf8_from_utf16(from_wide(kept, wcslen(kept)))).value_or(Sound::Standard);
+    return utf8_from_utf16(from_wide(kept, wcslen(kept)));
 }
 
-bool write_sound(Sound sound) {
-    const std::u16string value = utf16_from_utf8(sound_row(sound).name);
-    return write_value(kSoundValue, REG_SZ, as_wide(value),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+void RegistrySettingsStore::writeNumber(Setting setting, int value) {
+    const DWORD number = static_cast<DWORD>(value);
+    write_value(value_of(setting), REG_DWORD, &number, sizeof number);
+}
+
+void RegistrySettingsStore::writeText(Setting setting, const std::string& value) {
+    const std::u16string text = utf16_from_utf8(value);
+    write_value(value_of(setting), REG_SZ, as_wide(text),
+                static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+}
+
+std::unique_ptr<SettingsStore> make_settings_store() {
+    return std::make_unique<RegistrySettingsStore>();
 }
 
 }  // namespace tessarin

@@ -1,25 +1,23 @@
-// Win32 front end: the choices Tessarin keeps between runs, in the user's registry.
+// Win32 front end: the remembered choices' store, the user's registry.
 #pragma once
 
-#include "sound_mix.h"
+#include "settings.h"
 
 namespace tessarin {
 
 // Under HKEY_CURRENT_USER.
 inline constexpr wchar_t kSettingsKey[] = L"Software\\Tessarin";
-inline constexpr wchar_t kFilesAtOnceValue[] = L"FilesAtOnce";
-inline constexpr wchar_t kSoundValue[] = L"Sound";
+inline constexpr wchar_t kFilesAtOnceValue[] = L"FilesAtOnce";  // a REG_DWORD
+inline constexpr wchar_t kSoundValue[] = L"Sound";              // a REG_SZ
 
-// The list's "Files at once", 1 to most_files_at_once(); default_files_at_once()
-// when nothing usable was kept.
-int read_files_at_once();
-// False when the registry refused it.
-bool write_files_at_once(int files);
-
-// The sound both windows start with, kept by its name (a REG_SZ,
-// "clear-dialogue"); Standard when nothing usable was kept.
-Sound read_sound();
-// False when the registry refused it.
-bool write_sound(Sound sound);
+// The values under kSettingsKey; a value of another type reads as missing.
+class RegistrySettingsStore : public SettingsStore {
+public:
+    std::optional<int> readNumber(Setting setting) override;
+    std::optional<std::string> readText(Setting setting) override;
+    // A write the registry refuses is lost: the choice still holds for this run.
+    void writeNumber(Setting setting, int value) override;
+    void writeText(Setting setting, const std::string& value) override;
+};
 
 }  // namespace tessarin

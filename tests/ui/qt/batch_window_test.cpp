@@ -176,7 +176,8 @@ TEST_F(BatchWindowTest, TheSoundIsRememberedForTheNextList) {
         BatchWindowQt next;
         EXPECT_EQ(next.soundCombo()->currentText().toStdU16String(), sound_row(sound).display_name);
         EXPECT_EQ(next.logic().sound(), sound);
-        EXPECT_EQ(saved_sound(), sound);
+        QtSettingsStore store;
+        EXPECT_EQ(Settings(store).sound(), sound);
     }
 }
 

@@ -81,7 +81,8 @@ TEST_F(WindowTest, OffersTheSoundsAndSavesTheChoice) {
         Q_EMIT sounds->activated(sound_index(sound));
         EXPECT_EQ(dlg().sound(), sound);
         EXPECT_EQ(text(IDC_SOUND_NOTE), sound_row(sound).note);
-        EXPECT_EQ(saved_sound(), sound);
+        QtSettingsStore store;
+        EXPECT_EQ(Settings(store).sound(), sound);
     }
     dlg().ChooseSound(Sound::ClearDialogue);
     EXPECT_EQ(text(IDC_SOUND), u"Clear dialogue");
