@@ -67,6 +67,11 @@ std::u16string empty_list_note(const std::vector<std::u16string>& given, std::si
     return note;
 }
 
+// Whether choice is a position in a drop-down list of count items.
+bool in_list(int choice, std::size_t count) {
+    return choice >= 0 && static_cast<std::size_t>(choice) < count;
+}
+
 // "42 %, 87 fps, 00:01:10 remaining"; no time before there is a pace to go by.
 std::u16string row_progress_text(const FileProgress& progress) {
     const double percent = std::clamp(progress.percent, 0.0, 100.0);
@@ -79,21 +84,11 @@ std::u16string row_progress_text(const FileProgress& progress) {
 
 }  // namespace
 
-std::u16string action_text(const BatchRow& row) {
-    switch (row.action) {
-        case RowAction::Reading:
-            return u"Reading…";
-        case RowAction::Convert:
-            return u"Convert";
-        case RowAction::Skip:
-            return u"Skip: " + row.decision.reason;
-        case RowAction::CannotRead:
-            return u"Cannot read";
-    }
-    return {};
+BatchList::BatchList(BatchListView& view, WindowQueue& queue, SettingsStore& settings)
+    : m_view(view), m_queue(queue), m_settings(settings) {
+    m_choices.sound = m_settings.sound();
+    m_runner.setFilesAtOnce(m_settings.filesAtOnce());
 }
-
-BatchList::BatchList(BatchListView& view, WindowQueue& queue) : m_view(view), m_queue(queue) {}
 
 BatchList::~BatchList() {
     OnWindowEnded();
@@ -322,27 +317,33 @@ void BatchList::OnKeepOriginalChanged(bool keep) {
     refreshAll();
 }
 
-void BatchList::OnCodecChosen(std::optional<Codec> codec) {
-    if (m_running) {
+// A position outside its list (none chosen) changes nothing.
+void BatchList::OnCodecChosen(int choice) {
+    if (m_running || !in_list(choice, list_codec_choices().size())) {
         return;
     }
-    m_choices.codec = codec;
+    m_choices.codec = list_codec_of_choice(choice);
     refreshAll();
 }
 
-void BatchList::OnSoundChosen(Sound sound) {
-    if (m_running || sound == m_choices.sound) {
+void BatchList::OnSoundChosen(int choice) {
+    if (m_running || !in_list(choice, sound_choices().size())) {
         return;
     }
-    m_choices.sound = sound;
-    refreshAll();
+    const Sound sound = sound_of_choice(choice);
+    m_settings.setSound(sound);
+    if (sound != m_choices.sound) {
+        m_choices.sound = sound;
+        refreshAll();
+    }
 }
 
-void BatchList::OnFilesAtOnceChosen(int files) {
-    if (m_running) {
+void BatchList::OnFilesAtOnceChosen(int choice) {
+    if (m_running || !in_list(choice, files_at_once_choices().size())) {
         return;
     }
-    m_runner.setFilesAtOnce(std::clamp(files, 1, most_files_at_once()));
+    m_runner.setFilesAtOnce(files_at_once_of_choice(choice));
+    m_settings.setFilesAtOnce(m_runner.filesAtOnce());
 }
 
 void BatchList::OnRowChecked(int index, bool checked) {
@@ -350,8 +351,8 @@ void BatchList::OnRowChecked(int index, bool checked) {
         return;
     }
     BatchRow& row = m_rows[static_cast<std::size_t>(index)];
-    // A file FFmpeg cannot read cannot be converted; nor can a row change mid-run.
-    if (!m_running && row.action != RowAction::Reading && row.action != RowAction::CannotRead) {
+    // Nor can a row change mid-run.
+    if (!m_running && row_checkable(row)) {
         row.checked = checked;
         row.outcome = RowOutcome::None;
     }

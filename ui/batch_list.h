@@ -11,35 +11,17 @@
 #include <string_view>
 #include <vector>
 
-#include "file_plan.h"
+#include "batch_row.h"
 #include "list_decision.h"
 #include "list_progress.h"
 #include "list_runner.h"
 #include "list_summary.h"
 #include "media_info.h"
+#include "settings.h"
+#include "window_choices.h"
 #include "window_queue.h"
 
 namespace tessarin {
-
-enum class RowAction { Reading, Convert, Skip, CannotRead };
-enum class RowOutcome { None, Converted, Skipped, Failed, Stopped };
-
-struct BatchRow {
-    std::u16string input;
-    std::u16string name;
-    std::u16string folder;
-    std::u16string audio;  // "AC3 5.1 eng"; empty until read
-    MediaInfo media;       // what the prober read; not opened until read
-    RowAction action = RowAction::Reading;
-    FileDecision decision;  // once read, under the list's choices
-    bool checked = false;   // converted when the list is
-    std::u16string output;
-    std::u16string status;
-    RowOutcome outcome = RowOutcome::None;
-};
-
-// "Convert", "Skip: already plays", "Cannot read".
-std::u16string action_text(const BatchRow& row);
 
 // The existing-outputs question's buttons, in order.
 inline constexpr int kOverwriteAnswer = 0;
@@ -53,7 +35,7 @@ class BatchListView {
 public:
     virtual ~BatchListView() = default;
     virtual void setTitle(std::u16string_view title) = 0;
-    // Rows are then shown one by one.
+    // Rows are then shown one by one, each as row_cells() words it.
     virtual void setRowCount(int count) = 0;
     virtual void showRow(int index, const BatchRow& row) = 0;
     virtual void setNote(std::u16string_view note) = 0;
@@ -75,7 +57,9 @@ public:
 // that reads and converts the files.
 class BatchList : private ListObserver {
 public:
-    BatchList(BatchListView& view, WindowQueue& queue);
+    // Starts with the remembered choices of settings, and remembers the
+    // user's there.
+    BatchList(BatchListView& view, WindowQueue& queue, SettingsStore& settings);
     ~BatchList();
     BatchList(const BatchList&) = delete;
     BatchList& operator=(const BatchList&) = delete;
@@ -87,12 +71,13 @@ public:
     // Each converted track followed by its original, where the container can
     // hold it.
     void OnKeepOriginalChanged(bool keep);
-    // nothing: by file type.
-    void OnCodecChosen(std::optional<Codec> codec);
-    // How the converted tracks fold to stereo.
-    void OnSoundChosen(Sound sound);
-    // How many files convert at once, 1 to most_files_at_once().
-    void OnFilesAtOnceChosen(int files);
+    // The drop-down lists' choices, each by its position in its list of
+    // window_choices.h: list_codec_choices(), sound_choices(),
+    // files_at_once_choices(); a position outside its list changes nothing.
+    // The sound and the files at once are remembered.
+    void OnCodecChosen(int choice);
+    void OnSoundChosen(int choice);
+    void OnFilesAtOnceChosen(int choice);
     void OnRowChecked(int index, bool checked);
     void OnConvert();
     // The Cancel button: while the list converts, asks whether to stop it;
@@ -112,9 +97,16 @@ public:
     bool isRunning() const { return m_running; }
     // "10 converted, 2 skipped, 1 could not be read, 1 failed", of the last run.
     ListSummary summary() const;
+    // nothing: by file type.
     const std::optional<Codec>& codec() const { return m_choices.codec; }
+    // How the converted tracks fold to stereo.
     Sound sound() const { return m_choices.sound; }
+    // How many files convert at once, 1 to most_files_at_once().
     int filesAtOnce() const { return m_runner.filesAtOnce(); }
+    // The positions the drop-down lists show.
+    int codecChoice() const { return list_choice_of_codec(codec()); }
+    int soundChoice() const { return choice_of_sound(sound()); }
+    int filesAtOnceChoice() const { return choice_of_files_at_once(filesAtOnce()); }
     // Sees the list start, move and finish, on the window's thread.
     void setEventObserver(std::function<void(ListEvent, double)> observer) {
         m_observer = std::move(observer);
@@ -164,6 +156,7 @@ private:
 
     BatchListView& m_view;
     WindowQueue& m_queue;
+    Settings m_settings;
     std::vector<std::u16string> m_given;
     bool m_subfolders = false;
     std::vector<BatchRow> m_rows;

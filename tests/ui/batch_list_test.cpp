@@ -12,9 +12,12 @@
 #include <utility>
 
 #include "batch_list.h"
+#include "list_runner.h"
 #include "media_fixture.h"
+#include "memory_settings_store.h"
 #include "transcoder_path.h"
 #include "utf16.h"
+#include "window_choices.h"
 
 namespace tessarin {
 namespace {
@@ -133,7 +136,8 @@ protected:
         m_woken.notify_all();
     }};
     RecordingView m_view;
-    BatchList m_list{m_view, m_queue};
+    MemorySettingsStore m_settings;
+    BatchList m_list{m_view, m_queue, m_settings};
 };
 
 TEST_F(BatchListTest, ReadsEachFileAndConvertsWhatThePlayerCannotPlay) {
@@ -145,25 +149,41 @@ TEST_F(BatchListTest, ReadsEachFileAndConvertsWhatThePlayerCannotPlay) {
     EXPECT_EQ(m_view.title, u"Tessarin — 5 files");
     EXPECT_TRUE(m_view.convertEnabled);
 
+    // What needs converting is ticked; what already plays may be; a file
+    // FFmpeg cannot read has no check box.
     struct Expected {
         const char* name;
         const char* audio;
         RowAction action;
+        const char* action_text;
+        bool checked, checkable;
+        const char* status;
         const char* codec;  // of the output; empty: none made
     };
     const Expected expected[] = {
-        {"ac3.mkv", "AC3 5.1 → VORBIS", RowAction::Convert, "vorbis"},
-        {"aac.mp4", "AAC stereo kept", RowAction::Skip, ""},
-        {"noise.mkv", "", RowAction::CannotRead, ""},
-        {"eac3.mp4", "E-AC3 stereo → AAC", RowAction::Convert, "aac"},
-        {"dts.mkv", "DTS 5.1 eng → VORBIS", RowAction::Convert, "vorbis"},
+        {"ac3.mkv", "AC3 5.1 → VORBIS", RowAction::Convert, "Convert", true, true,
+         "waiting (VORBIS)", "vorbis"},
+        {"aac.mp4", "AAC stereo kept", RowAction::Skip, "Skip: already plays", false, true,
+         "skipped", ""},
+        {"noise.mkv", "", RowAction::CannotRead, "Cannot read", false, false, "skipped", ""},
+        {"eac3.mp4", "E-AC3 stereo → AAC", RowAction::Convert, "Convert", true, true,
+         "waiting (AAC)", "aac"},
+        {"dts.mkv", "DTS 5.1 eng → VORBIS", RowAction::Convert, "Convert", true, true,
+         "waiting (VORBIS)", "vorbis"},
     };
     for (const Expected& e : expected) {
-        EXPECT_EQ(u8(row(e.name).audio), e.audio) << e.name;
-        EXPECT_EQ(row(e.name).action, e.action) << e.name;
+        SCOPED_TRACE(e.name);
+        const RowCells cells = row_cells(row(e.name));
+        EXPECT_EQ(u8(row(e.name).audio), e.audio);
+        EXPECT_EQ(row(e.name).action, e.action);
         EXPECT_EQ(u8(row(e.name).output), u8(row(e.name).folder) + "/[Mirelo]" + e.name);
+        EXPECT_EQ(u8(cells.text[kAudioColumn]), e.audio);
+        EXPECT_EQ(u8(cells.text[kActionColumn]), e.action_text);
+        EXPECT_EQ(u8(cells.text[kOutputColumn]), std::string("[Mirelo]") + e.name);
+        EXPECT_EQ(u8(cells.text[kStatusColumn]), e.status);
+        EXPECT_EQ(cells.checked, e.checked);
+        EXPECT_EQ(cells.checkable, e.checkable);
     }
-    EXPECT_EQ(u8(row("noise.mkv").status), "skipped");
 
     // Show in folder at the end shows the selected row's output.
     for (std::size_t i = 0; i < m_view.rows.size(); ++i)
@@ -191,6 +211,111 @@ TEST_F(BatchListTest, ReadsEachFileAndConvertsWhatThePlayerCannotPlay) {
     }
 }
 
+// The user's ticks decide what converts: a file that already plays may be
+// converted anyway; one FFmpeg cannot read stays unticked.
+TEST_F(BatchListTest, TheUsersTicksDecideWhatConverts) {
+    open(false);
+    const auto index = [this](const char* name) {
+        for (std::size_t i = 0; i < m_view.rows.size(); ++i)
+            if (u8(m_view.rows[i].name) == name)
+                return static_cast<int>(i);
+        ADD_FAILURE() << "no row " << name;
+        return -1;
+    };
+    m_list.OnRowChecked(index("ac3.mkv"), false);
+    m_list.OnRowChecked(index("aac.mp4"), true);
+    m_list.OnRowChecked(index("noise.mkv"), true);
+    EXPECT_FALSE(row("ac3.mkv").checked);
+    EXPECT_EQ(u8(row("ac3.mkv").status), "skipped");
+    EXPECT_TRUE(row("aac.mp4").checked);
+    EXPECT_EQ(u8(row("aac.mp4").status), "waiting (AAC)");
+    EXPECT_FALSE(row("noise.mkv").checked);
+    EXPECT_EQ(u8(row("noise.mkv").status), "skipped");
+
+    m_view.answers = {1};
+    convert();
+    EXPECT_EQ(m_view.questions, std::vector<std::u16string>{
+                                    u"1 converted, 1 skipped, 1 could not be read, 0 failed"});
+    EXPECT_EQ(u8(row("aac.mp4").status), "done");
+    EXPECT_EQ(u8(row("ac3.mkv").status), "skipped");
+    EXPECT_EQ(probe_audio(output("aac.mp4")).codec, "aac");
+    EXPECT_FALSE(std::filesystem::exists(output("ac3.mkv")));
+}
+
+// A folder's scan leaves Tessarin's outputs out; one given by name is listed
+// and skipped, as tessarin-cli skips it, unless the user ticks it.
+TEST_F(BatchListTest, AGivenOutputOfTessarinIsSkipped) {
+    const std::string given = m_folder + "/[Mirelo]dts.mkv";
+    std::filesystem::copy_file(m_folder + "/sub/dts.mkv", given);
+    m_list.OnInitDialog({utf16_from_utf8(given), utf16_from_utf8(m_folder + "/ac3.mkv")}, false);
+    pumpUntil([this] { return !m_list.isReading(); });
+    ASSERT_EQ(m_view.rows.size(), 2u);
+    const BatchRow& skipped = row("[Mirelo]dts.mkv");
+    EXPECT_EQ(skipped.action, RowAction::Skip);
+    EXPECT_EQ(u8(action_text(skipped)), "Skip: an output of Tessarin");
+    EXPECT_FALSE(skipped.checked);
+    EXPECT_TRUE(row_checkable(skipped));
+    EXPECT_EQ(u8(skipped.status), "skipped");
+
+    m_view.answers = {1};
+    convert();
+    EXPECT_EQ(m_view.questions, std::vector<std::u16string>{
+                                    u"1 converted, 1 skipped, 0 could not be read, 0 failed"});
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/[Mirelo][Mirelo]dts.mkv"));
+    EXPECT_EQ(u8(row("ac3.mkv").status), "done");
+}
+
+// The sound and "Files at once" are kept in the settings, whatever the
+// choice, and the next list starts with them; the codec is not kept.
+TEST_F(BatchListTest, TheSoundAndFilesAtOnceAreRememberedForTheNextList) {
+    // Nothing kept: by file type, Standard, one a core.
+    EXPECT_EQ(m_list.codec(), std::nullopt);
+    EXPECT_EQ(m_list.codecChoice(), 0);
+    EXPECT_EQ(u8(list_codec_choices()[0].text), "By file type");
+    EXPECT_EQ(m_list.sound(), Sound::Standard);
+    EXPECT_EQ(m_list.soundChoice(), choice_of_sound(Sound::Standard));
+    EXPECT_EQ(m_list.filesAtOnce(), default_files_at_once());
+    EXPECT_EQ(m_list.filesAtOnceChoice(), default_files_at_once() - 1);
+    EXPECT_TRUE(m_settings.texts.empty());
+    EXPECT_TRUE(m_settings.numbers.empty());
+
+    const struct {
+        Sound sound;
+        int files;
+    } cases[] = {{Sound::Standard, 1}, {Sound::ClearDialogue, most_files_at_once()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(sound_row(c.sound).name);
+        m_list.OnSoundChosen(choice_of_sound(c.sound));
+        m_list.OnFilesAtOnceChosen(choice_of_files_at_once(c.files));
+        m_list.OnCodecChosen(list_choice_of_codec(Codec::Flac));
+        EXPECT_EQ(m_list.sound(), c.sound);
+        EXPECT_EQ(m_list.filesAtOnce(), c.files);
+        EXPECT_EQ(m_list.codec(), Codec::Flac);
+        EXPECT_EQ(m_settings.texts.at(Setting::Sound), sound_row(c.sound).name);
+        EXPECT_EQ(m_settings.numbers.at(Setting::FilesAtOnce), c.files);
+
+        RecordingView view;
+        WindowQueue queue{[] {}};
+        const BatchList next(view, queue, m_settings);
+        EXPECT_EQ(next.sound(), c.sound);
+        EXPECT_EQ(next.soundChoice(), choice_of_sound(c.sound));
+        EXPECT_EQ(next.filesAtOnce(), c.files);
+        EXPECT_EQ(next.filesAtOnceChoice(), c.files - 1);
+        EXPECT_EQ(next.codec(), std::nullopt);
+    }
+
+    // A position outside its list changes nothing.
+    for (const int outside : {-1, 99}) {
+        m_list.OnSoundChosen(outside);
+        m_list.OnFilesAtOnceChosen(outside);
+        m_list.OnCodecChosen(outside);
+    }
+    EXPECT_EQ(m_list.sound(), Sound::ClearDialogue);
+    EXPECT_EQ(m_list.filesAtOnce(), most_files_at_once());
+    EXPECT_EQ(m_list.codec(), Codec::Flac);
+    EXPECT_EQ(m_settings.texts.at(Setting::Sound), "clear-dialogue");
+}
+
 TEST_F(BatchListTest, TogglingSubfoldersQuicklyShowsTheLastScanOnly) {
     open(false);
     // No turn of the window's loop between them: both scans may be under way.
@@ -211,7 +336,7 @@ TEST_F(BatchListTest, ExistingOutputsAreAskedAboutOnceForTheWholeList) {
     const auto first_run = std::filesystem::last_write_time(output("ac3.mkv"));
 
     // MP2 for every row now; the three outputs of the first run are in the way.
-    m_list.OnCodecChosen(Codec::Mp2);
+    m_list.OnCodecChosen(list_choice_of_codec(Codec::Mp2));
     m_view.questions.clear();
     m_view.answers = {kSkipThoseAnswer};
     convert();
@@ -245,6 +370,10 @@ TEST_F(BatchListTest, AnOutputThatIsTheInputIsRefusedForThatRowAlone) {
     // The output's name leads back to the input itself.
     std::filesystem::create_symlink("ac3.mkv", output("ac3.mkv"));
     open(true);
+    // Said as soon as the file is read; the row stays ticked, for the summary
+    // to count it.
+    EXPECT_EQ(u8(row("ac3.mkv").status), "the output would be the input");
+    EXPECT_TRUE(row("ac3.mkv").checked);
     convert();
     EXPECT_EQ(u8(row("ac3.mkv").status), "failed: the output would be the input");
     EXPECT_EQ(u8(row("dts.mkv").status), "done");
@@ -281,7 +410,7 @@ TEST_F(BatchListTest, KeepTheOriginalTooWhereTheContainerHoldsIt) {
 TEST_F(BatchListTest, ClearDialogueIsNamedInTheNoteAndEveryFileConverts) {
     open(true);
     EXPECT_TRUE(u8(m_view.note).ends_with(" Sound: Standard.")) << u8(m_view.note);
-    m_list.OnSoundChosen(Sound::ClearDialogue);
+    m_list.OnSoundChosen(choice_of_sound(Sound::ClearDialogue));
     EXPECT_EQ(m_list.sound(), Sound::ClearDialogue);
     EXPECT_TRUE(u8(m_view.note).ends_with(" Sound: Clear dialogue.")) << u8(m_view.note);
     EXPECT_EQ(u8(row("ac3.mkv").audio), "AC3 5.1 → VORBIS");
@@ -303,7 +432,8 @@ TEST_F(BatchListTest, ClearDialogueIsNamedInTheNoteAndEveryFileConverts) {
 // leaving no output, whole or partial; No changes nothing.
 TEST_F(BatchListTest, CancelAsksWhetherToStopTheWholeList) {
     open(true);
-    m_list.OnFilesAtOnceChosen(2);
+    m_list.OnFilesAtOnceChosen(choice_of_files_at_once(2));
+    ASSERT_EQ(m_list.filesAtOnce(), 2);
     for (const int answer : {0, 1}) {
         SCOPED_TRACE(answer);
         for (const char* made : {"ac3.mkv", "sub/eac3.mp4", "sub/dts.mkv"})

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,11 +15,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "codec_table.h"
 #include "controls_qt.h"
 #include "desktop_bus_qt.h"
 #include "resource_ids.h"
-#include "settings_qt.h"
 #include "show_in_folder.h"
 #include "window_choices.h"
 
@@ -31,6 +28,16 @@ namespace {
 constexpr int kLauncherIntervalMs = 250;
 // Rows shown within this time share one fitting of the columns.
 constexpr int kFitColumnsDelayMs = 100;
+
+// Each choice's text, and its tip where the list gives one.
+void add_choices(QComboBox* combo, const std::vector<ChoiceItem>& items, bool tips) {
+    for (const ChoiceItem& item : items) {
+        combo->addItem(to_qstring(item.text));
+        if (tips && !item.tip.empty()) {
+            combo->setItemData(combo->count() - 1, to_qstring(item.tip), Qt::ToolTipRole);
+        }
+    }
+}
 
 }  // namespace
 
@@ -46,10 +53,12 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     setWindowTitle(QStringLiteral("Tessarin"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/48.png")));
 
-    m_table = new QTableWidget(0, ColumnCount, this);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("File"), QStringLiteral("Folder"),
-                                        QStringLiteral("Audio"), QStringLiteral("Action"),
-                                        QStringLiteral("Output"), QStringLiteral("Status")});
+    m_table = new QTableWidget(0, kRowColumnCount, this);
+    QStringList titles;
+    for (const std::u16string_view title : kRowColumnTitles) {
+        titles.append(to_qstring(title));
+    }
+    m_table->setHorizontalHeaderLabels(titles);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -63,25 +72,18 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     m_fitColumns->setSingleShot(true);
     m_fitColumns->setInterval(kFitColumnsDelayMs);
     connect(m_fitColumns, &QTimer::timeout, this, [this] {
-        for (int column = 0; column < Status; ++column) {
+        for (int column = 0; column < kStatusColumn; ++column) {
             m_table->resizeColumnToContents(column);
         }
     });
 
+    // The codec's note is shown below the choices, and not as its tip too.
     m_codec = new QComboBox(this);
-    for (const ChoiceItem& item : list_codec_choices()) {
-        m_codec->addItem(to_qstring(item.text));
-    }
+    add_choices(m_codec, list_codec_choices(), false);
     m_sound = new QComboBox(this);
-    for (const SoundRow& row : kSoundTable) {
-        m_sound->addItem(to_qstring(row.display_name));
-        m_sound->setItemData(m_sound->count() - 1, to_qstring(row.note), Qt::ToolTipRole);
-    }
+    add_choices(m_sound, sound_choices(), true);
     m_filesAtOnce = new QComboBox(this);
-    for (int files = 1; files <= most_files_at_once(); ++files) {
-        m_filesAtOnce->addItem(QString::number(files));
-    }
-    m_filesAtOnce->setCurrentIndex(Settings(m_settings).filesAtOnce() - 1);
+    add_choices(m_filesAtOnce, files_at_once_choices(), true);
     m_filesAtOnce->setToolTip(QStringLiteral("How many files convert at the same time"));
     m_subfolders = new QCheckBox(QStringLiteral("&Include subfolders"), this);
     m_keepOriginal = new QCheckBox(QStringLiteral("&Keep the original too"), this);
@@ -127,22 +129,18 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     layout->addLayout(bottom);
     resize(900, 420);
 
-    m_list = std::make_unique<BatchList>(*this, m_queue);
-    m_list->OnFilesAtOnceChosen(m_filesAtOnce->currentIndex() + 1);
-    m_list->OnSoundChosen(Settings(m_settings).sound());
-    m_sound->setCurrentIndex(sound_index(m_list->sound()));
+    m_list = std::make_unique<BatchList>(*this, m_queue, m_settings);
+    m_codec->setCurrentIndex(m_list->codecChoice());
+    m_sound->setCurrentIndex(m_list->soundChoice());
+    m_filesAtOnce->setCurrentIndex(m_list->filesAtOnceChoice());
     m_list->setEventObserver(
         [this](ListEvent event, double progress) { reportToDesktop(event, progress); });
     connect(m_codec, &QComboBox::activated, this,
-            [this](int index) { m_list->OnCodecChosen(list_codec_of_choice(index)); });
-    connect(m_sound, &QComboBox::activated, this, [this](int index) {
-        m_list->OnSoundChosen(kSoundTable[static_cast<std::size_t>(index)].sound);
-        Settings(m_settings).setSound(m_list->sound());
-    });
-    connect(m_filesAtOnce, &QComboBox::activated, this, [this](int index) {
-        m_list->OnFilesAtOnceChosen(index + 1);
-        Settings(m_settings).setFilesAtOnce(m_list->filesAtOnce());
-    });
+            [this](int index) { m_list->OnCodecChosen(index); });
+    connect(m_sound, &QComboBox::activated, this,
+            [this](int index) { m_list->OnSoundChosen(index); });
+    connect(m_filesAtOnce, &QComboBox::activated, this,
+            [this](int index) { m_list->OnFilesAtOnceChosen(index); });
     connect(m_subfolders, &QCheckBox::toggled, this,
             [this](bool checked) { m_list->OnSubfoldersChanged(checked); });
     connect(m_keepOriginal, &QCheckBox::toggled, this,
@@ -150,7 +148,7 @@ BatchWindowQt::BatchWindowQt(Asker asker)
     connect(m_convert, &QPushButton::clicked, this, [this] { m_list->OnConvert(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_list->OnCancel(); });
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!m_showing && item->column() == Name) {
+        if (!m_showing && item->column() == kNameColumn) {
             m_list->OnRowChecked(item->row(), item->checkState() == Qt::Checked);
         }
     });
@@ -184,35 +182,30 @@ void BatchWindowQt::setRowCount(int count) {
 
 void BatchWindowQt::showRow(int index, const BatchRow& row) {
     m_showing = true;
-    const QString texts[ColumnCount] = {to_qstring(row.name),
-                                        to_qstring(row.folder),
-                                        to_qstring(row.audio),
-                                        to_qstring(action_text(row)),
-                                        QFileInfo(to_qstring(row.output)).fileName(),
-                                        to_qstring(row.status)};
-    for (int column = 0; column < ColumnCount; ++column) {
+    const RowCells cells = row_cells(row);
+    for (int column = 0; column < kRowColumnCount; ++column) {
         QTableWidgetItem* item = m_table->item(index, column);
         if (item == nullptr) {
             item = new QTableWidgetItem;
             m_table->setItem(index, column, item);
         }
-        if (item->text() == texts[column]) {
+        const QString text = to_qstring(cells.text[static_cast<std::size_t>(column)]);
+        if (item->text() == text) {
             continue;
         }
-        item->setText(texts[column]);
-        item->setToolTip(column == Output ? to_qstring(row.output) : texts[column]);
-        if (column != Status && !m_fitColumns->isActive()) {
+        item->setText(text);
+        item->setToolTip(to_qstring(cells.tip[static_cast<std::size_t>(column)]));
+        if (column != kStatusColumn && !m_fitColumns->isActive()) {
             m_fitColumns->start();
         }
     }
-    QTableWidgetItem* name = m_table->item(index, Name);
-    const bool checkable = row.action == RowAction::Convert || row.action == RowAction::Skip;
-    const Qt::ItemFlags flags = checkable ? (name->flags() | Qt::ItemIsUserCheckable)
-                                          : (name->flags() & ~Qt::ItemIsUserCheckable);
+    QTableWidgetItem* name = m_table->item(index, kNameColumn);
+    const Qt::ItemFlags flags = cells.checkable ? (name->flags() | Qt::ItemIsUserCheckable)
+                                                : (name->flags() & ~Qt::ItemIsUserCheckable);
     if (flags != name->flags()) {
         name->setFlags(flags);
     }
-    const Qt::CheckState checked = row.checked ? Qt::Checked : Qt::Unchecked;
+    const Qt::CheckState checked = cells.checked ? Qt::Checked : Qt::Unchecked;
     // A check state is data too: set anew, it is shown anew.
     if (name->data(Qt::CheckStateRole).isNull() || name->checkState() != checked) {
         name->setCheckState(checked);

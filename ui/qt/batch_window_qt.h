@@ -52,9 +52,6 @@ public:
     QLabel* countLabel() const { return m_count; }
     QLabel* noteLabel() const { return m_note; }
 
-    // Table columns.
-    enum Column { Name, Folder, Audio, Action, Output, Status, ColumnCount };
-
     void setTitle(std::u16string_view title) override;
     void setRowCount(int count) override;
     void showRow(int index, const BatchRow& row) override;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "settings_qt.h"
 #include "transcoder_path.h"
 #include "utf16.h"
+#include "window_choices.h"
 
 namespace tessarin {
 namespace {
@@ -38,9 +40,41 @@ protected:
     QString cell(int row, int column) { return m_window.table()->item(row, column)->text(); }
     int rowOf(const char* name) {
         for (int row = 0; row < m_window.table()->rowCount(); ++row)
-            if (cell(row, BatchWindowQt::Name) == QString::fromUtf8(name))
+            if (cell(row, kNameColumn) == QString::fromUtf8(name))
                 return row;
         return -1;
+    }
+
+    // Each row of the table as the logic words it: texts, tips, check box.
+    void expectTheTableShowsTheRows() {
+        const std::vector<BatchRow>& rows = m_window.logic().rows();
+        ASSERT_EQ(m_window.table()->rowCount(), static_cast<int>(rows.size()));
+        for (int row = 0; row < m_window.table()->rowCount(); ++row) {
+            const RowCells cells = row_cells(rows[static_cast<std::size_t>(row)]);
+            SCOPED_TRACE(utf8_from_utf16(cells.text[kNameColumn]));
+            for (int column = 0; column < kRowColumnCount; ++column) {
+                const QTableWidgetItem* item = m_window.table()->item(row, column);
+                const auto at = static_cast<std::size_t>(column);
+                EXPECT_EQ(item->text().toStdU16String(), cells.text[at]) << column;
+                EXPECT_EQ(item->toolTip().toStdU16String(), cells.tip[at]) << column;
+            }
+            const QTableWidgetItem* name = m_window.table()->item(row, kNameColumn);
+            EXPECT_EQ(name->checkState(), cells.checked ? Qt::Checked : Qt::Unchecked);
+            EXPECT_EQ((name->flags() & Qt::ItemIsUserCheckable) != 0, cells.checkable);
+        }
+    }
+
+    static std::vector<std::u16string> items(const QComboBox* combo, int role) {
+        std::vector<std::u16string> shown;
+        for (int i = 0; i < combo->count(); ++i)
+            shown.push_back(combo->itemData(i, role).toString().toStdU16String());
+        return shown;
+    }
+    static std::vector<std::u16string> texts(const std::vector<ChoiceItem>& choices) {
+        std::vector<std::u16string> shown;
+        for (const ChoiceItem& choice : choices)
+            shown.push_back(choice.text);
+        return shown;
     }
 
     std::string m_folder;
@@ -56,56 +90,42 @@ TEST_F(BatchWindowTest, TheTableFillsAsFilesAreReadAndConvertsTheTickedRows) {
     m_window.show();
     pumpUntil([this] { return !m_window.logic().isReading(); });
     EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Tessarin — 3 files"));
+    // The drop-down lists offer the logic's choices and show its own.
+    EXPECT_EQ(items(m_window.codecCombo(), Qt::DisplayRole), texts(list_codec_choices()));
+    EXPECT_EQ(m_window.codecCombo()->currentIndex(), m_window.logic().codecChoice());
     EXPECT_EQ(m_window.codecCombo()->currentText(), QStringLiteral("By file type"));
     EXPECT_EQ(m_window.codecCombo()->count(), 5);
     EXPECT_TRUE(m_window.convertButton()->isEnabled());
+    for (int column = 0; column < kRowColumnCount; ++column)
+        EXPECT_EQ(m_window.table()->horizontalHeaderItem(column)->text().toStdU16String(),
+                  kRowColumnTitles[static_cast<std::size_t>(column)]);
 
     m_window.subfoldersBox()->setChecked(true);
     pumpUntil([this] { return !m_window.logic().isReading(); });
     ASSERT_EQ(m_window.table()->rowCount(), 4);
     EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Tessarin — 4 files"));
+    for (const char* name : {"ac3.mkv", "aac.mp4", "noise.mkv", "eac3.mp4"})
+        EXPECT_GE(rowOf(name), 0) << name;
+    expectTheTableShowsTheRows();
 
-    struct Expected {
-        const char* name;
-        const char* audio;
-        const char* action;
-        Qt::CheckState checked;
-        bool checkable;
-    };
-    const Expected expected[] = {
-        {"ac3.mkv", "AC3 5.1 → VORBIS", "Convert", Qt::Checked, true},
-        {"aac.mp4", "AAC stereo kept", "Skip: already plays", Qt::Unchecked, true},
-        {"noise.mkv", "", "Cannot read", Qt::Unchecked, false},
-        {"eac3.mp4", "E-AC3 stereo → AAC", "Convert", Qt::Checked, true},
-    };
-    for (const Expected& e : expected) {
-        const int row = rowOf(e.name);
-        ASSERT_GE(row, 0) << e.name;
-        EXPECT_EQ(cell(row, BatchWindowQt::Audio).toStdString(), e.audio);
-        EXPECT_EQ(cell(row, BatchWindowQt::Action).toStdString(), e.action);
-        EXPECT_EQ(cell(row, BatchWindowQt::Output).toStdString(), std::string("[Mirelo]") + e.name);
-        QTableWidgetItem* name = m_window.table()->item(row, BatchWindowQt::Name);
-        EXPECT_EQ(name->checkState(), e.checked) << e.name;
-        EXPECT_EQ((name->flags() & Qt::ItemIsUserCheckable) != 0, e.checkable) << e.name;
-    }
-    EXPECT_EQ(cell(rowOf("ac3.mkv"), BatchWindowQt::Status), QStringLiteral("waiting (VORBIS)"));
-    EXPECT_EQ(cell(rowOf("eac3.mp4"), BatchWindowQt::Status), QStringLiteral("waiting (AAC)"));
-
-    // The user unticks one Convert row and ticks the AAC one.
-    m_window.table()->item(rowOf("eac3.mp4"), BatchWindowQt::Name)->setCheckState(Qt::Unchecked);
-    m_window.table()->item(rowOf("aac.mp4"), BatchWindowQt::Name)->setCheckState(Qt::Checked);
-    EXPECT_EQ(cell(rowOf("eac3.mp4"), BatchWindowQt::Status), QStringLiteral("skipped"));
+    // The user unticks one Convert row and ticks the AAC one; the logic hears it.
+    m_window.table()->item(rowOf("eac3.mp4"), kNameColumn)->setCheckState(Qt::Unchecked);
+    m_window.table()->item(rowOf("aac.mp4"), kNameColumn)->setCheckState(Qt::Checked);
+    EXPECT_FALSE(m_window.logic().rows()[static_cast<std::size_t>(rowOf("eac3.mp4"))].checked);
+    EXPECT_TRUE(m_window.logic().rows()[static_cast<std::size_t>(rowOf("aac.mp4"))].checked);
+    expectTheTableShowsTheRows();
 
     m_window.convertButton()->click();
     EXPECT_FALSE(m_window.codecCombo()->isEnabled());
     pumpUntil([this] { return !m_window.logic().isRunning(); });
     EXPECT_EQ(m_asked, std::vector<std::u16string>{
                            u"2 converted, 1 skipped, 1 could not be read, 0 failed"});
-    EXPECT_EQ(cell(rowOf("ac3.mkv"), BatchWindowQt::Status), QStringLiteral("done"));
-    EXPECT_EQ(cell(rowOf("aac.mp4"), BatchWindowQt::Status), QStringLiteral("done"));
+    EXPECT_EQ(cell(rowOf("ac3.mkv"), kStatusColumn), QStringLiteral("done"));
+    EXPECT_EQ(cell(rowOf("aac.mp4"), kStatusColumn), QStringLiteral("done"));
     EXPECT_EQ(m_window.overallBar()->value(), 100);
     EXPECT_EQ(m_window.countLabel()->text(), QStringLiteral("2 of 2"));
     EXPECT_TRUE(m_window.codecCombo()->isEnabled());
+    expectTheTableShowsTheRows();
     EXPECT_EQ(probe_audio(m_folder + "/[Mirelo]aac.mp4").codec, "aac");
     EXPECT_FALSE(std::filesystem::exists(m_folder + "/sub/[Mirelo]eac3.mp4"));
 }
@@ -131,7 +151,7 @@ TEST_F(BatchWindowTest, TwoFilesConvertAtOnceEachRowWithItsOwnProgress) {
     pumpUntil([&] {
         int moving = 0;
         for (int row = 0; row < 2; ++row) {
-            const QString status = cell(row, BatchWindowQt::Status);
+            const QString status = cell(row, kStatusColumn);
             if (status.contains(QStringLiteral(" fps, ")) && status != QStringLiteral("0 %")) {
                 ++moving;
                 seen = status;
@@ -151,6 +171,7 @@ TEST_F(BatchWindowTest, TwoFilesConvertAtOnceEachRowWithItsOwnProgress) {
 TEST_F(BatchWindowTest, FilesAtOnceIsRememberedForTheNextList) {
     ASSERT_GE(m_window.filesAtOnceCombo()->count(), 2);
     EXPECT_EQ(m_window.filesAtOnceCombo()->itemText(0), QStringLiteral("1"));
+    EXPECT_EQ(items(m_window.filesAtOnceCombo(), Qt::DisplayRole), texts(files_at_once_choices()));
     for (const int chosen : {1, 2}) {
         {
             BatchWindowQt first;
@@ -166,6 +187,12 @@ TEST_F(BatchWindowTest, FilesAtOnceIsRememberedForTheNextList) {
 // The sound outlives the window too, and is shared with the main window's.
 TEST_F(BatchWindowTest, TheSoundIsRememberedForTheNextList) {
     ASSERT_EQ(m_window.soundCombo()->count(), 2);
+    // Each sound with its note as its tip.
+    std::vector<std::u16string> tips;
+    for (const ChoiceItem& choice : sound_choices())
+        tips.push_back(choice.tip);
+    EXPECT_EQ(items(m_window.soundCombo(), Qt::DisplayRole), texts(sound_choices()));
+    EXPECT_EQ(items(m_window.soundCombo(), Qt::ToolTipRole), tips);
     for (const Sound sound : {Sound::ClearDialogue, Sound::Standard}) {
         {
             BatchWindowQt first;
