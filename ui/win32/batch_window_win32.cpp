@@ -6,21 +6,13 @@
 #include <cmath>
 #include <string>
 
-#include "codec_table.h"
-#include "dpi_win32.h"
-#include "list_runner.h"
-#include "path_helpers.h"
 #include "question_box_win32.h"
 #include "resource_ids.h"
-#include "settings_win32.h"
 #include "show_in_folder.h"
-#include "sound_mix.h"
 #include "text_win32.h"
 #include "window_choices.h"
-#include "window_placement_win32.h"
 
 namespace tessarin {
-
 namespace {
 
 // How a control follows the window's size: moved with the right or bottom
@@ -36,27 +28,13 @@ constexpr Anchor kAnchors[] = {
     {IDC_BATCH_CONVERT, true, true, false, false},  {IDC_BATCH_CANCEL, true, true, false, false},
 };
 
-struct ColumnTitle {
-    const wchar_t* title;
-    int width;  // dialog units
-};
+// Each column's width in dialog units, in the order of RowColumn.
+constexpr int kColumnWidths[kRowColumnCount] = {84, 64, 52, 66, 86, 60};
 
-constexpr ColumnTitle kColumns[] = {
-    {L"File", 84},   {L"Folder", 64}, {L"Audio", 52},
-    {L"Action", 66}, {L"Output", 86}, {L"Status", 60},
-};
-
-HINSTANCE module_instance() {
-    return GetModuleHandleW(nullptr);
-}
-
-// A ListView's state image: none for a row that cannot be ticked.
-UINT check_image(const BatchRow& row) {
-    const bool checkable = row.action == RowAction::Convert || row.action == RowAction::Skip;
-    if (!checkable) {
-        return INDEXTOSTATEIMAGEMASK(0);
+void add_choices(HWND combo, const std::vector<ChoiceItem>& items) {
+    for (const ChoiceItem& choice : items) {
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(choice.text)));
     }
-    return INDEXTOSTATEIMAGEMASK(row.checked ? 2 : 1);
 }
 
 }  // namespace
@@ -70,7 +48,7 @@ BatchWindowWin32::BatchWindowWin32(TaskbarButton* taskbar, Asker asker)
               PostMessageW(window, kWakeMessage, 0, 0);
           }
       }) {
-    m_list = std::make_unique<BatchList>(*this, m_queue);
+    m_list = std::make_unique<BatchList>(*this, m_queue, m_settings);
     m_list->setEventObserver(
         [this](ListEvent event, double progress) { reportToTaskbar(event, progress); });
 }
@@ -81,85 +59,47 @@ BatchWindowWin32::~BatchWindowWin32() {
 }
 
 INT_PTR BatchWindowWin32::DoModal(const std::vector<std::u16string>& paths, HWND owner) {
-    m_modal = true;
     m_paths = paths;
     m_queue.bindToCurrentThread();
-    const INT_PTR result = DialogBoxParamW(module_instance(), MAKEINTRESOURCEW(IDD_BATCH), owner,
-                                           DialogProc, reinterpret_cast<LPARAM>(this));
-    m_window = nullptr;
-    m_list->OnWindowEnded();
-    return result;
+    return runModal(IDD_BATCH, owner);
 }
 
 HWND BatchWindowWin32::Create(const std::vector<std::u16string>& paths) {
-    m_modal = false;
     m_paths = paths;
     m_queue.bindToCurrentThread();
-    return CreateDialogParamW(module_instance(), MAKEINTRESOURCEW(IDD_BATCH), nullptr, DialogProc,
-                              reinterpret_cast<LPARAM>(this));
-}
-
-void BatchWindowWin32::Destroy() {
-    if (m_modal) {
-        return;
-    }
-    if (HWND window = m_window.exchange(nullptr)) {
-        DestroyWindow(window);
-        m_list->OnWindowEnded();
-    }
-}
-
-INT_PTR CALLBACK BatchWindowWin32::DialogProc(HWND dialog, UINT message, WPARAM wParam,
-                                              LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<BatchWindowWin32*>(lParam);
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        self->OnInitDialog(dialog);
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<BatchWindowWin32*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    return self ? self->HandleDialogMessage(message, wParam, lParam) : FALSE;
+    return createModeless(IDD_BATCH);
 }
 
 void BatchWindowWin32::OnInitDialog(HWND dialog) {
-    m_window = dialog;
-    m_icons.apply(dialog, window_dpi(dialog));
     HWND list = item(IDC_BATCH_LIST);
     ListView_SetExtendedListViewStyle(
         list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    for (int column = 0; column < ColumnCount; ++column) {
-        RECT width{0, 0, kColumns[column].width, 0};
+    for (int column = 0; column < kRowColumnCount; ++column) {
+        RECT width{0, 0, kColumnWidths[column], 0};
         MapDialogRect(dialog, &width);
+        const std::u16string title(kRowColumnTitles[static_cast<std::size_t>(column)]);
         LVCOLUMNW header{};
         header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        header.pszText = const_cast<wchar_t*>(kColumns[column].title);
+        header.pszText = const_cast<wchar_t*>(as_wide(title));
         header.cx = width.right;
         header.iSubItem = column;
         SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
                      reinterpret_cast<LPARAM>(&header));
     }
-    HWND codec = item(IDC_BATCH_CODEC);
-    for (const ChoiceItem& choice : list_codec_choices()) {
-        SendMessageW(codec, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(choice.text)));
+    const struct {
+        int id;
+        std::vector<ChoiceItem> items;
+        int chosen;
+    } choices[] = {
+        {IDC_BATCH_CODEC, list_codec_choices(), m_list->codecChoice()},
+        {IDC_BATCH_SOUND, sound_choices(), m_list->soundChoice()},
+        {IDC_BATCH_FILES_AT_ONCE, files_at_once_choices(), m_list->filesAtOnceChoice()},
+    };
+    for (const auto& choice : choices) {
+        add_choices(item(choice.id), choice.items);
+        SendMessageW(item(choice.id), CB_SETCURSEL, static_cast<WPARAM>(choice.chosen), 0);
     }
-    SendMessageW(codec, CB_SETCURSEL, static_cast<WPARAM>(list_choice_of_codec(std::nullopt)), 0);
-    HWND sound = item(IDC_BATCH_SOUND);
-    for (const SoundRow& row : kSoundTable) {
-        const std::u16string name(row.display_name);
-        SendMessageW(sound, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(as_wide(name)));
-    }
-    m_list->OnSoundChosen(Settings(m_settings).sound());
-    SendMessageW(sound, CB_SETCURSEL, static_cast<WPARAM>(sound_index(m_list->sound())), 0);
     addSoundTip();
-    // Item i is i + 1 files.
-    HWND files_at_once = item(IDC_BATCH_FILES_AT_ONCE);
-    for (int files = 1; files <= most_files_at_once(); ++files) {
-        const std::wstring text = std::to_wstring(files);
-        SendMessageW(files_at_once, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    }
-    const int kept = Settings(m_settings).filesAtOnce();
-    SendMessageW(files_at_once, CB_SETCURSEL, static_cast<WPARAM>(kept - 1), 0);
-    m_list->OnFilesAtOnceChosen(kept);
     SendMessageW(item(IDC_BATCH_PROGRESS), PBM_SETRANGE32, 0, 100);
     fillLastColumn();
 
@@ -173,8 +113,6 @@ void BatchWindowWin32::OnInitDialog(HWND dialog) {
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
         m_initialRects.emplace_back(anchor.id, rect);
     }
-    ChangeWindowMessageFilterEx(dialog, taskbar_button_created_message(), MSGFLT_ALLOW, nullptr);
-    center_window(dialog);
     m_list->OnInitDialog(m_paths, false);
 }
 
@@ -212,7 +150,6 @@ INT_PTR BatchWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARA
         case WM_DPICHANGED:
             // The dialog manager scales the window and its controls; the
             // anchored ones are laid out again once it has.
-            m_icons.apply(m_window, HIWORD(wParam));
             PostMessageW(m_window, kRelayoutMessage, 0, 0);
             return FALSE;
         case WM_GETMINMAXINFO: {
@@ -250,28 +187,18 @@ bool BatchWindowWin32::OnCommand(WPARAM wParam) {
     switch (id) {
         case IDC_BATCH_CODEC:
             if (code == CBN_SELCHANGE) {
-                m_list->OnCodecChosen(list_codec_of_choice(
-                    static_cast<int>(SendMessageW(item(IDC_BATCH_CODEC), CB_GETCURSEL, 0, 0))));
+                m_list->OnCodecChosen(chosen(IDC_BATCH_CODEC));
             }
             return true;
         case IDC_BATCH_SOUND:
             if (code == CBN_SELCHANGE) {
-                const auto chosen = SendMessageW(item(IDC_BATCH_SOUND), CB_GETCURSEL, 0, 0);
-                if (chosen >= 0 && static_cast<std::size_t>(chosen) < kSoundTable.size()) {
-                    m_list->OnSoundChosen(kSoundTable[static_cast<std::size_t>(chosen)].sound);
-                    Settings(m_settings).setSound(m_list->sound());
-                    showSoundTip();
-                }
+                m_list->OnSoundChosen(chosen(IDC_BATCH_SOUND));
+                showSoundTip();
             }
             return true;
         case IDC_BATCH_FILES_AT_ONCE:
             if (code == CBN_SELCHANGE) {
-                const auto chosen = SendMessageW(item(IDC_BATCH_FILES_AT_ONCE), CB_GETCURSEL, 0, 0);
-                if (chosen != CB_ERR) {
-                    const int files = static_cast<int>(chosen) + 1;
-                    m_list->OnFilesAtOnceChosen(files);
-                    Settings(m_settings).setFilesAtOnce(files);
-                }
+                m_list->OnFilesAtOnceChosen(chosen(IDC_BATCH_FILES_AT_ONCE));
             }
             return true;
         case IDC_BATCH_SUBFOLDERS:
@@ -351,7 +278,7 @@ void BatchWindowWin32::OnSize() {
 void BatchWindowWin32::addSoundTip() {
     m_soundTip = CreateWindowExW(
         0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr, module_instance(), nullptr);
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr, instance(), nullptr);
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -363,7 +290,8 @@ void BatchWindowWin32::addSoundTip() {
 }
 
 void BatchWindowWin32::showSoundTip() {
-    const std::u16string note(sound_row(m_list->sound()).note);
+    const std::u16string note =
+        sound_choices()[static_cast<std::size_t>(m_list->soundChoice())].tip;
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = m_window;
@@ -375,7 +303,7 @@ void BatchWindowWin32::showSoundTip() {
 // The status column takes what the others leave, so no scroll bar shows
 // while the texts fit.
 void BatchWindowWin32::fillLastColumn() {
-    SendMessageW(item(IDC_BATCH_LIST), LVM_SETCOLUMNWIDTH, Status, LVSCW_AUTOSIZE_USEHEADER);
+    SendMessageW(item(IDC_BATCH_LIST), LVM_SETCOLUMNWIDTH, kStatusColumn, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void BatchWindowWin32::setTitle(std::u16string_view title) {
@@ -399,17 +327,17 @@ void BatchWindowWin32::setRowCount(int count) {
 void BatchWindowWin32::showRow(int index, const BatchRow& row) {
     m_showing = true;
     HWND list = item(IDC_BATCH_LIST);
-    const std::u16string texts[ColumnCount] = {
-        row.name,  row.folder, row.audio, action_text(row), file_name_of_path(row.output),
-        row.status};
-    for (int column = 0; column < ColumnCount; ++column) {
+    const RowCells cells = row_cells(row);
+    for (int column = 0; column < kRowColumnCount; ++column) {
         LVITEMW cell{};
         cell.iSubItem = column;
-        cell.pszText = const_cast<wchar_t*>(as_wide(texts[column]));
+        cell.pszText = const_cast<wchar_t*>(as_wide(cells.text[static_cast<std::size_t>(column)]));
         SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index),
                      reinterpret_cast<LPARAM>(&cell));
     }
-    ListView_SetItemState(list, index, check_image(row), LVIS_STATEIMAGEMASK);
+    // A ListView's state image: none for a row that cannot be ticked.
+    const UINT image = cells.checkable ? (cells.checked ? 2 : 1) : 0;
+    ListView_SetItemState(list, index, INDEXTOSTATEIMAGEMASK(image), LVIS_STATEIMAGEMASK);
     m_showing = false;
 }
 
@@ -453,15 +381,6 @@ int BatchWindowWin32::ask(std::u16string_view text, const std::vector<std::u16st
 
 void BatchWindowWin32::showInFolder(std::u16string_view path) {
     ShowInFolder(path);
-}
-
-void BatchWindowWin32::endDialog(int result) {
-    m_ended = true;
-    if (m_modal) {
-        EndDialog(m_window, result);
-    } else {
-        ShowWindow(m_window, SW_HIDE);
-    }
 }
 
 // One progress on the list's taskbar button for the whole list, and one

@@ -3,14 +3,13 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "batch_list.h"
-#include "dpi_win32.h"
+#include "dialog_win32.h"
 #include "settings_win32.h"
 #include "taskbar_win32.h"
 #include "window_queue.h"
@@ -21,10 +20,8 @@ namespace tessarin {
 // choice, the sound and "Files at once" (both kept in the registry),
 // "Include subfolders", "Keep the original too", the overall bar with its
 // "n of m", Convert and Cancel. Its own taskbar button follows the whole list.
-class BatchWindowWin32 : public BatchListView {
+class BatchWindowWin32 : public BatchListView, public DialogWin32 {
 public:
-    // Posted to the dialog when the queue has work.
-    static constexpr UINT kWakeMessage = WM_APP + 1;
     // Posted after a DPI change, to lay the controls out at the new scale.
     static constexpr UINT kRelayoutMessage = WM_APP + 2;
 
@@ -42,17 +39,11 @@ public:
     INT_PTR DoModal(const std::vector<std::u16string>& paths, HWND owner = nullptr);
     // Creates the dialog modeless, for tests that drive it themselves.
     HWND Create(const std::vector<std::u16string>& paths);
-    void Destroy();
 
     BatchList& logic() { return *m_list; }
     WindowQueue& queue() { return m_queue; }
-    HWND window() const { return m_window; }
     // The sound list's tip, destroyed with the dialog that owns it.
     HWND soundTip() const { return m_soundTip; }
-    bool ended() const { return m_ended; }
-
-    // ListView columns.
-    enum Column { Name, Folder, Audio, Action, Output, Status, ColumnCount };
 
     void setTitle(std::u16string_view title) override;
     void setRowCount(int count) override;
@@ -64,12 +55,12 @@ public:
     int selectedRow() const override;
     int ask(std::u16string_view text, const std::vector<std::u16string>& buttons) override;
     void showInFolder(std::u16string_view path) override;
-    void endDialog(int result) override;
+    void endDialog(int result) override { endWith(result); }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInitDialog(HWND dialog);
+    void OnInitDialog(HWND dialog) override;
+    INT_PTR HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void windowEnded() override { m_list->OnWindowEnded(); }
     bool OnCommand(WPARAM wParam);
     void OnItemChanged(const NMLISTVIEW& change);
     void OnSize();
@@ -80,19 +71,19 @@ private:
     int Scaled(int pixels, bool horizontal) const;
     void reportToTaskbar(ListEvent event, double progress);
     HWND item(int id) const { return GetDlgItem(m_window, id); }
+    // A drop-down list's chosen position; -1 for none.
+    int chosen(int id) const {
+        return static_cast<int>(SendMessageW(item(id), CB_GETCURSEL, 0, 0));
+    }
 
     std::unique_ptr<ShellTaskbarButton> m_ownTaskbar;
     TaskbarButton& m_taskbar;
     Asker m_asker;
-    std::atomic<HWND> m_window{nullptr};
     std::vector<std::u16string> m_paths;
-    bool m_modal = false;
-    bool m_ended = false;
     bool m_showing = false;  // rows being shown: their check boxes are not the user's
     bool m_buttonReady = false;
     bool m_listRunning = false;
     int m_taskbarPercent = -1;
-    ProgramIcons m_icons;
     HWND m_soundTip = nullptr;
     // The template's layout as first shown, with its pixels per 100 dialog units.
     SIZE m_initialClient{};

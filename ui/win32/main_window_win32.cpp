@@ -11,7 +11,6 @@
 #include "resource_ids.h"
 #include "settings_win32.h"
 #include "text_win32.h"
-#include "window_placement_win32.h"
 
 namespace tessarin {
 namespace {
@@ -73,30 +72,13 @@ MainWindowWin32::~MainWindowWin32() {
 }
 
 INT_PTR MainWindowWin32::DoModal() {
-    m_modal = true;
     m_queue.bindToCurrentThread();
-    const INT_PTR result = DialogBoxParamW(module_instance(), MAKEINTRESOURCEW(IDD_MAIN), nullptr,
-                                           DialogProc, reinterpret_cast<LPARAM>(this));
-    m_window = nullptr;
-    m_dlg->OnWindowEnded();
-    return result;
+    return runModal(IDD_MAIN, nullptr);
 }
 
 HWND MainWindowWin32::Create() {
-    m_modal = false;
     m_queue.bindToCurrentThread();
-    return CreateDialogParamW(module_instance(), MAKEINTRESOURCEW(IDD_MAIN), nullptr, DialogProc,
-                              reinterpret_cast<LPARAM>(this));
-}
-
-void MainWindowWin32::Destroy() {
-    if (m_modal) {
-        return;
-    }
-    if (HWND window = m_window.exchange(nullptr)) {
-        DestroyWindow(window);
-        m_dlg->OnWindowEnded();
-    }
+    return createModeless(IDD_MAIN);
 }
 
 Control* MainWindowWin32::control(int id) {
@@ -109,31 +91,10 @@ void MainWindowWin32::openList(const std::vector<std::u16string>& paths) {
 }
 
 void MainWindowWin32::endDialog(int result) {
-    m_ended = true;
-    m_result = result;
-    if (m_modal) {
-        EndDialog(m_window, result);
-    } else {
-        // A modeless test dialog only hides; the test destroys it.
-        ShowWindow(m_window, SW_HIDE);
-    }
-}
-
-INT_PTR CALLBACK MainWindowWin32::DialogProc(HWND dialog, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<MainWindowWin32*>(lParam);
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        self->OnInitDialog(dialog);
-        // True: the system gives the focus to the first tab stop.
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<MainWindowWin32*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    return self ? self->HandleDialogMessage(message, wParam, lParam) : FALSE;
+    endWith(result);
 }
 
 void MainWindowWin32::OnInitDialog(HWND dialog) {
-    m_window = dialog;
     if (auto* prompts = dynamic_cast<Win32Prompts*>(m_prompts)) {
         prompts->setOwner(dialog);
     }
@@ -144,7 +105,6 @@ void MainWindowWin32::OnInitDialog(HWND dialog) {
             AppendMenuW(menu, MF_STRING, IDM_ABOUT, text);
         }
     }
-    m_icons.apply(dialog, window_dpi(dialog));
     for (const int id : kControlIds) {
         if (HWND child = GetDlgItem(dialog, id)) {
             m_controls[id] = make_control(id, child);
@@ -153,16 +113,13 @@ void MainWindowWin32::OnInitDialog(HWND dialog) {
     m_reports.attach(dialog, *m_dlg);
     static_cast<Win32ProgressControl&>(*m_controls.at(IDC_PROGRESS))
         .setPositionObserver([this](int position) { m_reports.onProgress(position); });
-    // Run as administrator, the window would not hear Explorer's drops or
-    // taskbar otherwise.
-    for (const UINT message : {UINT{WM_DROPFILES}, UINT{WM_COPYDATA}, kCopyGlobalDataMessage,
-                               taskbar_button_created_message()}) {
+    // Run as administrator, the window would not hear Explorer's drops otherwise.
+    for (const UINT message : {UINT{WM_DROPFILES}, UINT{WM_COPYDATA}, kCopyGlobalDataMessage}) {
         ChangeWindowMessageFilterEx(dialog, message, MSGFLT_ALLOW, nullptr);
     }
     DragAcceptFiles(dialog, TRUE);
     m_dlg->OnInitDialog();
     m_dlg->ChooseSound(Settings(m_settings).sound());
-    center_window(dialog);
     if (m_givenFile) {
         PostMessageW(dialog, kOpenGivenFileMessage, 0, 0);
     }
@@ -190,10 +147,6 @@ INT_PTR MainWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
             return TRUE;
-        case WM_DPICHANGED:
-            // The dialog manager scales the window, its controls and fonts.
-            m_icons.apply(m_window, HIWORD(wParam));
-            return FALSE;
         case WM_DESTROY:
             m_reports.onWindowEnded();
             return FALSE;

@@ -5,7 +5,6 @@
 
 #include <shellapi.h>
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dpi_win32.h"
+#include "dialog_win32.h"
 #include "job_reports_win32.h"
 #include "prompts_win32.h"
 #include "settings_win32.h"
@@ -27,11 +26,8 @@ namespace tessarin {
 // The main window on Win32: the dialog template IDD_MAIN, its child windows
 // as the window logic's controls, and its message queue served on the
 // dialog's thread.
-class MainWindowWin32 : public DialogFrame {
+class MainWindowWin32 : public DialogFrame, public DialogWin32 {
 public:
-    // Posted to the dialog when the queue has work; any modal loop on the
-    // window's thread (message box, file dialog) dispatches it too.
-    static constexpr UINT kWakeMessage = WM_APP + 1;
     // Posted once the dialog is up, to open the file given at start.
     static constexpr UINT kOpenGivenFileMessage = WM_APP + 2;
     // Posted by a drop of several files, to open the list once the drop has returned.
@@ -49,8 +45,6 @@ public:
     INT_PTR DoModal();
     // Creates the dialog modeless, for tests that drive it themselves.
     HWND Create();
-    // Ends and destroys a modeless dialog.
-    void Destroy();
 
     Control* control(int id) override;
     void endDialog(int result) override;
@@ -69,14 +63,11 @@ public:
 
     CTessarinDlg& logic() { return *m_dlg; }
     WindowQueue& queue() { return m_queue; }
-    HWND window() const { return m_window; }
-    bool ended() const { return m_ended; }
-    int result() const { return m_result; }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInitDialog(HWND dialog);
+    void OnInitDialog(HWND dialog) override;
+    INT_PTR HandleDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void windowEnded() override { m_dlg->OnWindowEnded(); }
     bool OnCommand(WPARAM wParam);
     void OnDropFiles(HDROP drop);
     void OnPaint();
@@ -84,11 +75,6 @@ private:
     std::unique_ptr<Win32Prompts> m_ownPrompts;
     Prompts* m_prompts;
     std::unique_ptr<ShellTaskbarButton> m_ownTaskbar;
-    std::atomic<HWND> m_window{nullptr};
-    ProgramIcons m_icons;
-    bool m_modal = false;
-    bool m_ended = false;
-    int m_result = 0;
     std::map<int, std::unique_ptr<Control>> m_controls;
     std::optional<std::u16string> m_givenFile;
     std::vector<std::u16string> m_droppedList;

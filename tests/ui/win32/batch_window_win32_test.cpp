@@ -18,6 +18,7 @@
 #include "sound_mix.h"
 #include "transcoder_path.h"
 #include "win32_clips.h"
+#include "window_choices.h"
 #include "window_win32_fixture.h"
 
 namespace tessarin::testing {
@@ -98,7 +99,7 @@ protected:
     }
     // A status of progress past the start: "42 %, 87 fps, …".
     bool moving(int row) const {
-        const std::u16string status = cell(row, BatchWindowWin32::Status);
+        const std::u16string status = cell(row, kStatusColumn);
         return status.find(u" %, ") != std::u16string::npos && status.rfind(u"0 %", 0) != 0;
     }
     int movingRows() const {
@@ -110,7 +111,7 @@ protected:
     int rowOf(const std::u16string& name) const {
         const int rows = ListView_GetItemCount(list());
         for (int i = 0; i < rows; ++i)
-            if (cell(i, BatchWindowWin32::Name) == name)
+            if (cell(i, kNameColumn) == name)
                 return i;
         return -1;
     }
@@ -127,6 +128,22 @@ protected:
     // 0: no check box, 1: clear, 2: ticked.
     int checkImage(int row) const {
         return static_cast<int>(ListView_GetItemState(list(), row, LVIS_STATEIMAGEMASK) >> 12);
+    }
+    // Each row of the ListView as the logic words it: texts and check box.
+    void expectTheListShowsTheRows() const {
+        const std::vector<BatchRow>& rows = m_window->logic().rows();
+        ASSERT_EQ(ListView_GetItemCount(list()), static_cast<int>(rows.size()));
+        for (int row = 0; row < ListView_GetItemCount(list()); ++row) {
+            const RowCells cells = row_cells(rows[static_cast<std::size_t>(row)]);
+            SCOPED_TRACE(narrow(cells.text[kNameColumn]));
+            for (int column = 0; column < kRowColumnCount; ++column)
+                EXPECT_EQ(cell(row, column), cells.text[static_cast<std::size_t>(column)])
+                    << column;
+            EXPECT_EQ(checkImage(row), cells.checkable ? (cells.checked ? 2 : 1) : 0);
+        }
+    }
+    bool checked(const std::u16string& name) const {
+        return m_window->logic().rows().at(static_cast<std::size_t>(rowOf(name))).checked;
     }
 
     // The sound's tip as the user would see it on the sound list.
@@ -166,36 +183,45 @@ TEST_F(Win32ListTest, AFolderIsReadTickedAndConvertedAsTheUserLeavesIt) {
     std::ofstream(std::filesystem::path(m_folder + u"\\noise.mkv")) << "not a movie";
     open({m_folder});
     EXPECT_EQ(window_text(dialog()), u"Tessarin — 3 files");
+    // The codecs the logic offers, by file type first.
+    std::vector<std::u16string> codecs;
+    for (const ChoiceItem& choice : list_codec_choices())
+        codecs.push_back(choice.text);
+    EXPECT_EQ(combo_items(item(IDC_BATCH_CODEC)), codecs);
+    EXPECT_EQ(SendMessageW(item(IDC_BATCH_CODEC), CB_GETCURSEL, 0, 0),
+              m_window->logic().codecChoice());
     click(IDC_BATCH_SUBFOLDERS);
     pumpUntil([this] { return !m_window->logic().isReading(); });
     EXPECT_EQ(window_text(dialog()), u"Tessarin — 4 files");
     SendMessageW(dialog(), taskbar_button_created_message(), 0, 0);
 
-    const struct {
-        std::u16string name, audio, action;
-        int image;
-    } expected[] = {
-        {u"a.mkv", u"AC3 5.1 → VORBIS", u"Convert", 2},
-        {u"c.mp4", u"AAC stereo kept", u"Skip: already plays", 1},
-        {u"noise.mkv", u"", u"Cannot read", 0},
-        {u"b.mp4", u"AC3 5.1 → AAC", u"Convert", 2},
-    };
-    for (const auto& row : expected) {
-        SCOPED_TRACE(narrow(row.name));
-        const int index = rowOf(row.name);
-        ASSERT_GE(index, 0);
-        EXPECT_EQ(cell(index, BatchWindowWin32::Audio), row.audio);
-        EXPECT_EQ(cell(index, BatchWindowWin32::Action), row.action);
-        EXPECT_EQ(cell(index, BatchWindowWin32::Output), u"[Mirelo]" + row.name);
-        EXPECT_EQ(checkImage(index), row.image);
+    // The columns' titles; each row as the logic words it, with a path of
+    // this platform.
+    for (int column = 0; column < kRowColumnCount; ++column) {
+        wchar_t title[64] = {};
+        LVCOLUMNW header{};
+        header.mask = LVCF_TEXT;
+        header.pszText = title;
+        header.cchTextMax = 64;
+        SendMessageW(list(), LVM_GETCOLUMNW, static_cast<WPARAM>(column),
+                     reinterpret_cast<LPARAM>(&header));
+        EXPECT_EQ(from_wide(title, wcslen(title)),
+                  kRowColumnTitles[static_cast<std::size_t>(column)]);
     }
-    EXPECT_EQ(cell(rowOf(u"b.mp4"), BatchWindowWin32::Folder), m_folder + u"\\sub");
+    for (const char16_t* name : {u"a.mkv", u"c.mp4", u"noise.mkv", u"b.mp4"})
+        EXPECT_GE(rowOf(name), 0) << narrow(name);
+    expectTheListShowsTheRows();
+    EXPECT_EQ(cell(rowOf(u"b.mp4"), kFolderColumn), m_folder + u"\\sub");
+    EXPECT_EQ(cell(rowOf(u"b.mp4"), kOutputColumn), u"[Mirelo]b.mp4");
+    EXPECT_EQ(checkImage(rowOf(u"noise.mkv")), 0);
 
-    // The user's own choices: the AAC clip ticked, b.mp4 cleared.
+    // The user's own choices: the AAC clip ticked, b.mp4 cleared; the logic
+    // hears them.
     ListView_SetCheckState(list(), rowOf(u"c.mp4"), TRUE);
     ListView_SetCheckState(list(), rowOf(u"b.mp4"), FALSE);
-    EXPECT_EQ(cell(rowOf(u"b.mp4"), BatchWindowWin32::Status), u"skipped");
-    EXPECT_EQ(cell(rowOf(u"c.mp4"), BatchWindowWin32::Status), u"waiting (AAC)");
+    EXPECT_TRUE(checked(u"c.mp4"));
+    EXPECT_FALSE(checked(u"b.mp4"));
+    expectTheListShowsTheRows();
     ASSERT_TRUE(IsWindowEnabled(item(IDC_BATCH_CONVERT)));
     click(IDC_BATCH_CONVERT);
     // The user turns to another window while the list converts.
@@ -207,9 +233,10 @@ TEST_F(Win32ListTest, AFolderIsReadTickedAndConvertedAsTheUserLeavesIt) {
     const bool behind = GetForegroundWindow() == other;
     DestroyWindow(other);
 
-    EXPECT_EQ(cell(rowOf(u"a.mkv"), BatchWindowWin32::Status), u"done");
-    EXPECT_EQ(cell(rowOf(u"c.mp4"), BatchWindowWin32::Status), u"done");
-    EXPECT_EQ(cell(rowOf(u"b.mp4"), BatchWindowWin32::Status), u"skipped");
+    EXPECT_EQ(cell(rowOf(u"a.mkv"), kStatusColumn), u"done");
+    EXPECT_EQ(cell(rowOf(u"c.mp4"), kStatusColumn), u"done");
+    EXPECT_EQ(cell(rowOf(u"b.mp4"), kStatusColumn), u"skipped");
+    expectTheListShowsTheRows();
     EXPECT_EQ(window_text(item(IDC_BATCH_COUNT)), u"2 of 2");
     EXPECT_EQ(SendMessageW(item(IDC_BATCH_PROGRESS), PBM_GETPOS, 0, 0), 100);
     const struct {
@@ -250,7 +277,7 @@ TEST_F(Win32ListTest, ExistingOutputsAreAskedAboutOnceAndSkippedWhenTheUserSaysS
     EXPECT_EQ(asked[0].buttons,
               (std::vector<std::u16string>{u"Overwrite", u"Skip those", u"Cancel"}));
     EXPECT_EQ(asked[1].text, u"0 converted, 2 skipped, 0 could not be read, 0 failed");
-    EXPECT_EQ(cell(0, BatchWindowWin32::Status), u"skipped: the output exists");
+    EXPECT_EQ(cell(0, kStatusColumn), u"skipped: the output exists");
     std::ifstream kept(std::filesystem::path(m_folder + u"\\[Mirelo]a.mkv"));
     std::string content;
     kept >> content;
@@ -272,8 +299,8 @@ TEST_F(Win32ListTest, TwoFilesAtOnceBothShowTheirProgress) {
     for (const int id : kChoices)
         EXPECT_FALSE(IsWindowEnabled(item(id))) << id;
     pumpUntil([this] { return movingRows() == 2 || !m_window->logic().isRunning(); });
-    EXPECT_EQ(movingRows(), 2) << narrow(cell(0, BatchWindowWin32::Status)) << " / "
-                               << narrow(cell(1, BatchWindowWin32::Status));
+    EXPECT_EQ(movingRows(), 2) << narrow(cell(0, kStatusColumn)) << " / "
+                               << narrow(cell(1, kStatusColumn));
     std::u16string count;
     pumpUntil([&] {
         count = window_text(item(IDC_BATCH_COUNT));
@@ -290,7 +317,7 @@ TEST_F(Win32ListTest, TwoFilesAtOnceBothShowTheirProgress) {
     EXPECT_EQ(window_text(item(IDC_BATCH_COUNT)), u"2 of 2");
     for (const char16_t* name : {u"one.mp4", u"two.mp4"}) {
         SCOPED_TRACE(narrow(name));
-        EXPECT_EQ(cell(rowOf(name), BatchWindowWin32::Status), u"done");
+        EXPECT_EQ(cell(rowOf(name), kStatusColumn), u"done");
         EXPECT_EQ(stream_fields(m_folder + u"\\[Mirelo]" + name, u"a"),
                   "codec_name=aac|channels=2");
     }
@@ -326,9 +353,9 @@ TEST_F(Win32ListTest, CancelAsksThenStopsTheRunningFilesAndSkipsTheRest) {
     EXPECT_FALSE(m_window->ended());
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(cell(row, BatchWindowWin32::Status), running[static_cast<std::size_t>(row)]
-                                                           ? u"stopped"
-                                                           : u"skipped: the list was stopped");
+        EXPECT_EQ(cell(row, kStatusColumn), running[static_cast<std::size_t>(row)]
+                                                ? u"stopped"
+                                                : u"skipped: the list was stopped");
     }
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[2].text, u"0 converted, 1 skipped, 0 could not be read, 0 failed, 2 stopped");
@@ -393,8 +420,8 @@ TEST_F(Win32ListTest, TheSoundChoiceIsKeptForTheNextWindow) {
     make_clip(m_folder + u"\\a.mkv");
     open({m_folder});
     std::vector<std::u16string> names;
-    for (const SoundRow& row : kSoundTable)
-        names.emplace_back(row.display_name);
+    for (const ChoiceItem& choice : sound_choices())
+        names.push_back(choice.text);
     EXPECT_EQ(combo_items(item(IDC_BATCH_SOUND)), names);
     EXPECT_EQ(m_window->logic().sound(), Sound::Standard);
     EXPECT_EQ(soundTip(), sound_row(Sound::Standard).note);
@@ -466,7 +493,7 @@ TEST_F(Win32ListTest, ItsTextsFitAndNoControlOverlapsAnother) {
     EXPECT_LE(SendMessageW(list(), LVM_GETSTRINGWIDTHW, 0,
                            reinterpret_cast<LPARAM>(L"100 %, 870 fps, 01:10:00 remaining")) +
                   12,
-              ListView_GetColumnWidth(list(), BatchWindowWin32::Status));
+              ListView_GetColumnWidth(list(), kStatusColumn));
     // Every codec, sound and number of files beside its drop-down's arrow.
     for (const int id : {IDC_BATCH_CODEC, IDC_BATCH_SOUND, IDC_BATCH_FILES_AT_ONCE})
         expect_items_fit_beside_the_arrow(item(id));
