@@ -351,7 +351,7 @@ void BatchList::OnRowChecked(int index, bool checked) {
         return;
     }
     BatchRow& row = m_rows[static_cast<std::size_t>(index)];
-    // Nor can a row change mid-run.
+    // Only a row the user may tick, and none mid-run.
     if (!m_running && row_checkable(row)) {
         row.checked = checked;
         row.outcome = RowOutcome::None;
