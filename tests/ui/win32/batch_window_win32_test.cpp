@@ -115,15 +115,24 @@ protected:
                 return i;
         return -1;
     }
-    std::u16string cell(int row, int column) const {
+    // A text of the ListView's that message fills in item with.
+    template <typename Item>
+    std::u16string listText(UINT message, int index, Item item) const {
         wchar_t text[512] = {};
-        LVITEMW item{};
-        item.iSubItem = column;
         item.pszText = text;
         item.cchTextMax = 512;
-        SendMessageW(list(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                     reinterpret_cast<LPARAM>(&item));
+        SendMessageW(list(), message, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
         return from_wide(text, wcslen(text));
+    }
+    std::u16string cell(int row, int column) const {
+        LVITEMW item{};
+        item.iSubItem = column;
+        return listText(LVM_GETITEMTEXTW, row, item);
+    }
+    std::u16string columnTitle(int column) const {
+        LVCOLUMNW header{};
+        header.mask = LVCF_TEXT;
+        return listText(LVM_GETCOLUMNW, column, header);
     }
     // 0: no check box, 1: clear, 2: ticked.
     int checkImage(int row) const {
@@ -197,17 +206,8 @@ TEST_F(Win32ListTest, AFolderIsReadTickedAndConvertedAsTheUserLeavesIt) {
 
     // The columns' titles; each row as the logic words it, with a path of
     // this platform.
-    for (int column = 0; column < kRowColumnCount; ++column) {
-        wchar_t title[64] = {};
-        LVCOLUMNW header{};
-        header.mask = LVCF_TEXT;
-        header.pszText = title;
-        header.cchTextMax = 64;
-        SendMessageW(list(), LVM_GETCOLUMNW, static_cast<WPARAM>(column),
-                     reinterpret_cast<LPARAM>(&header));
-        EXPECT_EQ(from_wide(title, wcslen(title)),
-                  kRowColumnTitles[static_cast<std::size_t>(column)]);
-    }
+    for (int column = 0; column < kRowColumnCount; ++column)
+        EXPECT_EQ(columnTitle(column), kRowColumnTitles[static_cast<std::size_t>(column)]);
     for (const char16_t* name : {u"a.mkv", u"c.mp4", u"noise.mkv", u"b.mp4"})
         EXPECT_GE(rowOf(name), 0) << narrow(name);
     expectTheListShowsTheRows();
