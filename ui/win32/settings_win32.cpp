@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
 #include <cwchar>
 #include <string>
 
@@ -41,8 +43,9 @@ std::optional<int> RegistrySettingsStore::readNumber(Setting setting) {
                      &value, &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
-    // Beyond int's range it is no count the windows can use.
-    return value > 0x7FFFFFFFu ? std::nullopt : std::optional<int>(static_cast<int>(value));
+    // A count beyond int's range is more than any list offers: the largest
+    // int, which Settings holds to the most, as a large count in range.
+    return static_cast<int>(std::min<DWORD>(value, INT_MAX));
 }
 
 std::optional<std::string> RegistrySettingsStore::readText(Setting setting) {
