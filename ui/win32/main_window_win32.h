@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dpi_win32.h"
+#include "given_file_win32.h"
 #include "job_reports_win32.h"
 #include "prompts_win32.h"
 #include "settings_win32.h"
@@ -34,8 +35,6 @@ public:
     static constexpr UINT kWakeMessage = WM_APP + 1;
     // Posted once the dialog is up, to open the file given at start.
     static constexpr UINT kOpenGivenFileMessage = WM_APP + 2;
-    // Posted by a drop of several files, to open the list once the drop has returned.
-    static constexpr UINT kOpenListMessage = WM_APP + 3;
 
     // prompts: nullptr for the system's boxes and dialogs; taskbar: nullptr
     // for the shell's taskbar button.
@@ -91,13 +90,13 @@ private:
     int m_result = 0;
     std::map<int, std::unique_ptr<Control>> m_controls;
     std::optional<std::u16string> m_givenFile;
-    std::vector<std::u16string> m_droppedList;
     std::function<void(const std::vector<std::u16string>&)> m_openList;
     std::function<void(unsigned)> m_messageObserver;
     JobReportsWin32 m_reports;
     ReportedPrompts m_reportedPrompts;
     WindowQueue m_queue;
     RegistrySettingsStore m_settings;
+    Win32PathQuestions m_paths;
     std::unique_ptr<CTessarinDlg> m_dlg;
 };
 
