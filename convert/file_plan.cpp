@@ -45,8 +45,13 @@ FilePlan list_plan(const MediaInfo& info, Codec codec, Sound sound, bool keep_or
 std::optional<std::u16string> original_refusal(const MediaInfo& info, std::u16string_view output) {
     for (const StreamInfo& stream : info.streams) {
         if (player_cannot_play(stream) && !container_keeps_original(output, stream.codec)) {
-            return u"." + extension_of_path(output) + u" cannot keep the " + stream_text(stream) +
-                   u" original";
+            // Appended, not concatenated: GCC 12 warns falsely (-Wrestrict) of the latter.
+            std::u16string text = u".";
+            text += extension_of_path(output);
+            text += u" cannot keep the ";
+            text += stream_text(stream);
+            text += u" original";
+            return text;
         }
     }
     return std::nullopt;

@@ -41,8 +41,9 @@ constexpr std::u16string_view kListDuringRunMessage =
 
 }  // namespace
 
-CTessarinDlg::CTessarinDlg(DialogFrame& frame, Prompts& prompts, WindowQueue& queue)
-    : m_frame(frame), m_prompts(prompts), m_queue(queue) {}
+CTessarinDlg::CTessarinDlg(DialogFrame& frame, Prompts& prompts, WindowQueue& queue,
+                           SettingsStore& settings, const PathQuestions& paths)
+    : m_frame(frame), m_prompts(prompts), m_queue(queue), m_settings(settings), m_paths(paths) {}
 
 CTessarinDlg::~CTessarinDlg() {
     OnWindowEnded();
@@ -69,7 +70,7 @@ bool CTessarinDlg::OnInitDialog() {
     for (const ChoiceItem& item : sound_choices()) {
         m_soundCombo->addItem(item.text);
     }
-    ChooseSound(Sound::Standard);
+    ShowSound(Settings(m_settings).sound());
     m_progressBar->setRange(0, 100);
     m_progressBar->setVisible(false);
     m_fpsText->setText(u"");
@@ -90,13 +91,14 @@ void CTessarinDlg::OnCodecChanged() {
 }
 
 void CTessarinDlg::OnSoundChanged() {
-    m_sound = sound_of_choice(m_soundCombo->currentIndex());
-    m_soundNote->setText(sound_row(m_sound).note);
+    ShowSound(sound_of_choice(m_soundCombo->currentIndex()));
+    Settings(m_settings).setSound(m_sound);
 }
 
-void CTessarinDlg::ChooseSound(Sound sound) {
+void CTessarinDlg::ShowSound(Sound sound) {
+    m_sound = sound;
     m_soundCombo->setCurrentIndex(choice_of_sound(sound));
-    OnSoundChanged();
+    m_soundNote->setText(sound_row(sound).note);
 }
 
 void CTessarinDlg::OnSysCommand(unsigned id, std::intptr_t) {
@@ -121,6 +123,48 @@ void CTessarinDlg::OpenList(const std::vector<std::u16string>& paths) {
         return;
     }
     m_frame.openList(paths);
+}
+
+void CTessarinDlg::OpenGivenPaths(const std::vector<std::u16string>& paths) {
+    TakeRoute(route_given_paths(paths, m_paths));
+}
+
+bool CTessarinDlg::AcceptsDrop(const std::vector<std::u16string>& paths) const {
+    return route_dropped_paths(paths, m_paths).action != GivenAction::Nothing;
+}
+
+bool CTessarinDlg::OnDropPaths(const std::vector<std::u16string>& paths) {
+    GivenRoute route = route_dropped_paths(paths, m_paths);
+    if (route.action != GivenAction::OpenList) {
+        TakeRoute(route);
+        return route.action != GivenAction::Nothing;
+    }
+    // One list at a time: a second drop before the first has opened is refused.
+    if (m_dropListPending) {
+        return false;
+    }
+    m_dropListPending = true;
+    m_queue.post([this, list = std::move(route.paths)] {
+        m_dropListPending = false;
+        OpenList(list);
+    });
+    return true;
+}
+
+void CTessarinDlg::TakeRoute(const GivenRoute& route) {
+    switch (route.action) {
+        case GivenAction::Nothing:
+            return;
+        case GivenAction::ChooseInput:
+            ChooseInput(route.paths.front());
+            return;
+        case GivenAction::OpenList:
+            OpenList(route.paths);
+            return;
+        case GivenAction::CannotOpen:
+            m_prompts.messageBox(route.message, MessageBoxKind::Ok);
+            return;
+    }
 }
 
 void CTessarinDlg::ChooseInput(const std::u16string& path) {

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "codec_table.h"
+#include "given_paths.h"
 #include "job_run.h"
 #include "media_info.h"
+#include "settings.h"
 #include "sound_mix.h"
 #include "transcode_job.h"
 #include "window_queue.h"
@@ -25,20 +27,21 @@ inline constexpr std::u16string_view kJobFailureMessage =
     u"select other audio codec and try again.";
 
 // The main window's logic, free of any toolkit: the platform hands it the
-// controls, the prompts and the message queue, and calls the handlers.
+// controls, the prompts, the message queue, the store of remembered choices
+// and its answers about names, and calls the handlers.
 class CTessarinDlg : private JobWatch {
 public:
-    CTessarinDlg(DialogFrame& frame, Prompts& prompts, WindowQueue& queue);
+    CTessarinDlg(DialogFrame& frame, Prompts& prompts, WindowQueue& queue, SettingsStore& settings,
+                 const PathQuestions& paths);
     ~CTessarinDlg();
     CTessarinDlg(const CTessarinDlg&) = delete;
     CTessarinDlg& operator=(const CTessarinDlg&) = delete;
 
+    // Starts with the sound kept from the last choice.
     bool OnInitDialog();
     void OnCodecChanged();
-    // The sound list: its choice is kept for the next run; the front end
-    // remembers sound() for the next start and sets it with ChooseSound().
+    // The sound list: its choice is for the next run and is kept for the next start.
     void OnSoundChanged();
-    void ChooseSound(Sound sound);
     Sound sound() const { return m_sound; }
     void OnSysCommand(unsigned id, std::intptr_t parameter);
     void OnClose();
@@ -48,6 +51,13 @@ public:
     // Several files or folders, dropped or chosen: the list window, unless a
     // run goes on, whose output a list could overwrite.
     void OpenList(const std::vector<std::u16string>& paths);
+    // Names handed over by the program's arguments or "Open with".
+    void OpenGivenPaths(const std::vector<std::u16string>& paths);
+    // Names dragged over the window: whether a drop of them would be taken.
+    bool AcceptsDrop(const std::vector<std::u16string>& paths) const;
+    // Names dropped on the window; false when the drop is refused. A list
+    // opens once the drop has returned to its source, not inside it.
+    bool OnDropPaths(const std::vector<std::u16string>& paths);
     void OnBrowseOutput();
     void OnStop();
     void OnTranscode();
@@ -88,6 +98,8 @@ private:
     void jobStarting(TranscodeJob* job) override;
     void jobEnded(TranscodeJob* job) override;
 
+    void ShowSound(Sound sound);
+    void TakeRoute(const GivenRoute& route);
     void PostWindowMessage(unsigned message);
     // After FFmpeg's exit 0: asks it about the output; 0 when the output
     // holds what the run was to write.
@@ -101,6 +113,8 @@ private:
     DialogFrame& m_frame;
     Prompts& m_prompts;
     WindowQueue& m_queue;
+    SettingsStore& m_settings;
+    const PathQuestions& m_paths;
 
     Control* m_browseOutputButton = nullptr;
     Control* m_transcodeButton = nullptr;
@@ -126,6 +140,8 @@ private:
     std::u16string m_runInput;
     // While the exit question waits for an answer; window thread only.
     bool m_exitQuestionOpen = false;
+    // A dropped list waits for the drop to return; window thread only.
+    bool m_dropListPending = false;
 
     // Hands m_job over between the job thread and a terminate request, so a
     // request never reaches a freed job.

@@ -60,6 +60,19 @@ public:
     virtual void runAboutBox() = 0;
 };
 
+// What a name handed over from outside stands for.
+enum class PathKind { Missing, File, Folder };
+
+// What the window logic asks the platform about a name it is handed (a drop,
+// the program's argument); each front end answers as its platform reads names.
+class PathQuestions {
+public:
+    virtual ~PathQuestions() = default;
+    virtual PathKind kindOf(const std::u16string& path) const = 0;
+    // The name made absolute, in the platform's clean form.
+    virtual std::u16string absolutePath(const std::u16string& path) const = 0;
+};
+
 // The dialog around the controls.
 class DialogFrame {
 public:

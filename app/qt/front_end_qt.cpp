@@ -70,7 +70,7 @@ public:
         QuitSignals quit([&window] { end_on_signal(window); });
         if (m_file) {
             QTimer::singleShot(0, &window, [&window, file = *m_file] {
-                open_given_file(window.logic(), window.prompts(), file);
+                window.logic().OpenGivenPaths({from_qstring(file)});
             });
         }
         if (m_options.onShown) {

@@ -134,7 +134,7 @@ fi
 rm -f "$link"
 cli_status=0
 missing=$(cd "$work" && "$cli" "$tmp/clip.mkv" 2>&1) || cli_status=$?
-{ [ "$cli_status" -eq 1 ] && [[ "$missing" == *"FFmpeg is missing"* ]]; } ||
+{ [ "$cli_status" -eq 1 ] && [[ "$missing" == "tessarin-cli: Cannot find ffmpeg. Please re-install Tessarin." ]]; } ||
     fail "tessarin-cli without bin/ffmpeg ended with $cli_status: $missing"
 [ ! -e "$tmp/[Mirelo]clip.mkv" ] || fail "tessarin-cli without bin/ffmpeg wrote an output"
 

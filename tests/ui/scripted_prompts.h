@@ -1,5 +1,8 @@
+// Window tests: prompts answered from a script, for either front end and the window logic.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -33,8 +36,13 @@ public:
 
     int messageBox(std::u16string_view text, MessageBoxKind kind) override {
         messages.push_back({std::u16string(text), kind});
+        const std::size_t withdrawn_before = withdrawn.size();
         if (auto action = std::exchange(whileAsking, nullptr))
             action();
+        // A box withdrawn while it was open goes unanswered, as a real one does.
+        if (std::find(withdrawn.begin() + static_cast<std::ptrdiff_t>(withdrawn_before),
+                      withdrawn.end(), text) != withdrawn.end())
+            return IDCANCEL;
         if (kind == MessageBoxKind::Ok)
             return IDOK;
         if (answers.empty())

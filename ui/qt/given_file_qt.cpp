@@ -1,26 +1,19 @@
-// Qt front end: a file handed over by a drop or on the command line.
+// Qt front end: names handed over by a drop or on the command line, read as Qt reads them.
 #include "given_file_qt.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
+#include <optional>
 
 #include "controls_qt.h"
 
 namespace tessarin {
 namespace {
 
-bool names_a_file(const QFileInfo& info) {
-    return info.exists() && !info.isDir();
-}
-
-std::u16string cannot_open_message(const QString& path) {
-    return from_qstring(path) + u" cannot be opened. Please choose a video file.";
-}
-
-// File managers and browsers hand over file:// URIs. Only a file of this
-// machine can be opened: another host, or no absolute path, gives nothing.
+// Only a file of this machine can be opened: another host, or no absolute
+// path, gives nothing.
 std::optional<QString> local_path_of(const QString& given) {
     if (!given.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         return given;
@@ -37,55 +30,45 @@ std::optional<QString> local_path_of(const QString& given) {
 
 }  // namespace
 
-void open_given_file(CTessarinDlg& dlg, Prompts& prompts, const QString& given) {
-    const std::optional<QString> path = local_path_of(given);
-    const QFileInfo info(path.value_or(QString()));
-    if (!path || !names_a_file(info)) {
-        prompts.messageBox(cannot_open_message(given), MessageBoxKind::Ok);
-        return;
+PathKind QtPathQuestions::kindOf(const std::u16string& path) const {
+    const std::optional<QString> local = local_path_of(to_qstring(path));
+    if (!local || local->isEmpty()) {
+        return PathKind::Missing;
     }
-    // The output is proposed beside the input, so the input must be absolute.
-    dlg.ChooseInput(from_qstring(QDir::cleanPath(info.absoluteFilePath())));
+    const QFileInfo info(*local);
+    if (!info.exists()) {
+        return PathKind::Missing;
+    }
+    return info.isDir() ? PathKind::Folder : PathKind::File;
+}
+
+std::u16string QtPathQuestions::absolutePath(const std::u16string& path) const {
+    const QString given = to_qstring(path);
+    return from_qstring(
+        QDir::cleanPath(QFileInfo(local_path_of(given).value_or(given)).absoluteFilePath()));
+}
+
+std::vector<std::u16string> dropped_paths(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return {};
+    }
+    std::vector<std::u16string> paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) {
+            return {};
+        }
+        paths.push_back(from_qstring(url.toLocalFile()));
+    }
+    return paths;
 }
 
 QStringList absolute_paths(const QStringList& paths) {
+    const QtPathQuestions questions;
     QStringList absolute;
     for (const QString& path : paths) {
-        absolute.append(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+        absolute.append(to_qstring(questions.absolutePath(from_qstring(path))));
     }
     return absolute;
-}
-
-std::optional<QStringList> dropped_list(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls()) {
-        return std::nullopt;
-    }
-    QStringList paths;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile())) {
-            return std::nullopt;
-        }
-        paths.append(url.toLocalFile());
-    }
-    if (paths.isEmpty() || (paths.size() == 1 && !QFileInfo(paths.first()).isDir())) {
-        return std::nullopt;
-    }
-    return absolute_paths(paths);
-}
-
-std::optional<QString> dropped_file(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls()) {
-        return std::nullopt;
-    }
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile()) {
-        return std::nullopt;
-    }
-    const QFileInfo info(urls.first().toLocalFile());
-    if (!names_a_file(info)) {
-        return std::nullopt;
-    }
-    return QDir::cleanPath(info.absoluteFilePath());
 }
 
 }  // namespace tessarin

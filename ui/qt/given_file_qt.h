@@ -1,32 +1,30 @@
-// Qt front end: files given from outside take the Browse for input path.
+// Qt front end: names handed over by a drop or on the command line, read as Qt reads them.
 #pragma once
 
 #include <QString>
 #include <QStringList>
-#include <optional>
+#include <string>
+#include <vector>
 
-#include "tessarin_dlg.h"
 #include "window_seam.h"
 
 class QMimeData;
 
 namespace tessarin {
 
-// A file handed over from outside the window (an argument, a drop) becomes
-// the input as a choice in Browse for input would; a path that names no file
-// gets a message instead and changes nothing. A local file:// URI stands for
-// its path; any other URI names no file.
-void open_given_file(CTessarinDlg& dlg, Prompts& prompts, const QString& given);
+// Qt's answers about a name. A local file:// URI, as file managers and
+// browsers hand them over, stands for its path; any other URI names nothing.
+class QtPathQuestions : public PathQuestions {
+public:
+    PathKind kindOf(const std::u16string& path) const override;
+    std::u16string absolutePath(const std::u16string& path) const override;
+};
 
-// The list a drag carries: several local files or folders, or one folder,
-// each made absolute; nothing for a single file or anything else.
-std::optional<QStringList> dropped_list(const QMimeData* data);
+// The names a drag carries; empty when it carries no URL or one that is no
+// local file.
+std::vector<std::u16string> dropped_paths(const QMimeData* data);
 
-// Paths given at once (a drop, the command line), made absolute.
+// Paths given at once on the command line, made absolute.
 QStringList absolute_paths(const QStringList& paths);
-
-// The single local file (not a folder) that a drag carries, made absolute;
-// nothing for several files, folders or anything else.
-std::optional<QString> dropped_file(const QMimeData* data);
 
 }  // namespace tessarin

@@ -18,7 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <cerrno>
 #include <cstdint>
 
@@ -62,7 +61,7 @@ MainWindowQt::MainWindowQt(Prompts* prompts)
     setWindowIcon(icon);
     buildControls();
     setAcceptDrops(true);
-    m_dlg = std::make_unique<CTessarinDlg>(*this, *m_prompts, m_queue);
+    m_dlg = std::make_unique<CTessarinDlg>(*this, *m_prompts, m_queue, m_settings, m_paths);
     m_openList = [](const QStringList& paths) {
         std::vector<std::u16string> list;
         for (const QString& path : paths) {
@@ -160,16 +159,13 @@ void MainWindowQt::buildControls() {
     connect_button(IDC_TRANSCODE, &CTessarinDlg::OnTranscode);
     connect(static_cast<QComboBox*>(m_widgets.at(IDC_AUDIO_CODEC)), &QComboBox::activated, this,
             [this] { m_dlg->OnCodecChanged(); });
-    connect(static_cast<QComboBox*>(m_widgets.at(IDC_SOUND)), &QComboBox::activated, this, [this] {
-        m_dlg->OnSoundChanged();
-        Settings(m_settings).setSound(m_dlg->sound());
-    });
+    connect(static_cast<QComboBox*>(m_widgets.at(IDC_SOUND)), &QComboBox::activated, this,
+            [this] { m_dlg->OnSoundChanged(); });
 }
 
 int MainWindowQt::DoModal() {
     m_queue.bindToCurrentThread();
     m_dlg->OnInitDialog();
-    m_dlg->ChooseSound(Settings(m_settings).sound());
     m_widgets.at(IDC_INPUT_VIDEO)->setFocus();
     const int result = exec();
     m_dlg->OnWindowEnded();
@@ -238,7 +234,7 @@ void MainWindowQt::openList(const std::vector<std::u16string>& paths) {
 }
 
 void MainWindowQt::dragEnterEvent(QDragEnterEvent* event) {
-    if (dropped_file(event->mimeData()) || dropped_list(event->mimeData())) {
+    if (m_dlg->AcceptsDrop(dropped_paths(event->mimeData()))) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -246,7 +242,7 @@ void MainWindowQt::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindowQt::dragMoveEvent(QDragMoveEvent* event) {
-    if (dropped_file(event->mimeData()) || dropped_list(event->mimeData())) {
+    if (m_dlg->AcceptsDrop(dropped_paths(event->mimeData()))) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -254,25 +250,11 @@ void MainWindowQt::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void MainWindowQt::dropEvent(QDropEvent* event) {
-    if (const auto list = dropped_list(event->mimeData())) {
+    if (m_dlg->OnDropPaths(dropped_paths(event->mimeData()))) {
         event->acceptProposedAction();
-        // Opened once the drop has returned to the source, not inside it.
-        QTimer::singleShot(0, this, [this, paths = *list] {
-            std::vector<std::u16string> given;
-            for (const QString& path : paths) {
-                given.push_back(from_qstring(path));
-            }
-            m_dlg->OpenList(given);
-        });
-        return;
-    }
-    const auto file = dropped_file(event->mimeData());
-    if (!file) {
+    } else {
         event->ignore();
-        return;
     }
-    event->acceptProposedAction();
-    m_dlg->ChooseInput(from_qstring(*file));
 }
 
 }  // namespace tessarin

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "given_file_qt.h"
 #include "prompts_qt.h"
 #include "settings_qt.h"
 #include "tessarin_dlg.h"
@@ -49,8 +50,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void reject() override;
-    // One local file dropped anywhere on the window is chosen as the input;
-    // several, or a folder, open the list window.
+    // Names dropped anywhere on the window go to the window logic.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -66,6 +66,7 @@ private:
     int m_wakeFd = -1;
     WindowQueue m_queue;
     QtSettingsStore m_settings;
+    QtPathQuestions m_paths;
     std::unique_ptr<CTessarinDlg> m_dlg;
     bool m_ended = false;
     std::function<void(const QStringList&)> m_openList;

@@ -53,7 +53,7 @@ MainWindowWin32::MainWindowWin32(Prompts* prompts, TaskbarButton* taskbar)
               PostMessageW(window, kWakeMessage, 0, 0);
           }
       }) {
-    m_dlg = std::make_unique<CTessarinDlg>(*this, m_reportedPrompts, m_queue);
+    m_dlg = std::make_unique<CTessarinDlg>(*this, m_reportedPrompts, m_queue, m_settings, m_paths);
     m_openList = [this](const std::vector<std::u16string>& paths) {
         BatchWindowWin32 list;
         list.DoModal(paths, m_window);
@@ -119,7 +119,6 @@ void MainWindowWin32::OnInitDialog(HWND dialog) {
     }
     DragAcceptFiles(dialog, TRUE);
     m_dlg->OnInitDialog();
-    m_dlg->ChooseSound(Settings(m_settings).sound());
     if (m_givenFile) {
         PostMessageW(dialog, kOpenGivenFileMessage, 0, 0);
     }
@@ -136,12 +135,7 @@ INT_PTR MainWindowWin32::HandleDialogMessage(UINT message, WPARAM wParam, LPARAM
             return TRUE;
         case kOpenGivenFileMessage:
             if (m_givenFile) {
-                open_given_file(*m_dlg, m_reportedPrompts, *std::exchange(m_givenFile, {}));
-            }
-            return TRUE;
-        case kOpenListMessage:
-            if (!m_droppedList.empty()) {
-                m_dlg->OpenList(std::exchange(m_droppedList, {}));
+                m_dlg->OpenGivenPaths({*std::exchange(m_givenFile, {})});
             }
             return TRUE;
         case WM_DROPFILES:
@@ -187,7 +181,6 @@ bool MainWindowWin32::OnCommand(WPARAM wParam) {
     if (id == IDC_SOUND) {
         if (code == CBN_SELCHANGE) {
             m_dlg->OnSoundChanged();
-            Settings(m_settings).setSound(m_dlg->sound());
         }
         return true;
     }
@@ -218,18 +211,10 @@ bool MainWindowWin32::OnCommand(WPARAM wParam) {
     }
 }
 
-// One file is chosen as the input; several, or a folder, open the list. A
-// name that is gone is refused and nothing changes.
 void MainWindowWin32::OnDropFiles(HDROP drop) {
-    const auto file = dropped_file(drop);
-    auto list = dropped_list(drop);
+    const std::vector<std::u16string> names = dropped_paths(drop);
     DragFinish(drop);
-    if (file) {
-        m_dlg->ChooseInput(*file);
-    } else if (list && m_droppedList.empty()) {
-        m_droppedList = std::move(*list);
-        PostMessageW(m_window, kOpenListMessage, 0, 0);
-    }
+    m_dlg->OnDropPaths(names);
 }
 
 void MainWindowWin32::OnPaint() {

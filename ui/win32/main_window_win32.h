@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialog_win32.h"
+#include "given_file_win32.h"
 #include "job_reports_win32.h"
 #include "prompts_win32.h"
 #include "settings_win32.h"
@@ -30,8 +31,6 @@ class MainWindowWin32 : public DialogFrame, public DialogWin32 {
 public:
     // Posted once the dialog is up, to open the file given at start.
     static constexpr UINT kOpenGivenFileMessage = WM_APP + 2;
-    // Posted by a drop of several files, to open the list once the drop has returned.
-    static constexpr UINT kOpenListMessage = WM_APP + 3;
 
     // prompts: nullptr for the system's boxes and dialogs; taskbar: nullptr
     // for the shell's taskbar button.
@@ -77,13 +76,13 @@ private:
     std::unique_ptr<ShellTaskbarButton> m_ownTaskbar;
     std::map<int, std::unique_ptr<Control>> m_controls;
     std::optional<std::u16string> m_givenFile;
-    std::vector<std::u16string> m_droppedList;
     std::function<void(const std::vector<std::u16string>&)> m_openList;
     std::function<void(unsigned)> m_messageObserver;
     JobReportsWin32 m_reports;
     ReportedPrompts m_reportedPrompts;
     WindowQueue m_queue;
     RegistrySettingsStore m_settings;
+    Win32PathQuestions m_paths;
     std::unique_ptr<CTessarinDlg> m_dlg;
 };
 

@@ -37,6 +37,16 @@ mkdir -p "$work/app/bin/ffprobe"
     fail "did not start with folders named ffmpeg and ffprobe: $(cat "$work/err")"
 grep -q "window shown, transcoder $work/app/bin/ffmpeg\$" "$work/out" || fail "$(cat "$work/out")"
 
+# A link whose target was removed is missing: the transcoder could not run.
+rmdir "$work/app/bin/ffprobe"
+ln -s "$work/gone/ffprobe" "$work/app/bin/ffprobe"
+status=0
+(cd "$work/elsewhere" && "$work/app/tessarin") >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] || fail "exit status $status with a dangling prober link"
+grep -q "Cannot find ffprobe. Please re-install Tessarin." "$work/err" || fail "dangling link taken"
+rm "$work/app/bin/ffprobe"
+mkdir -p "$work/app/bin/ffprobe"
+
 # From another working directory, through a link, the same transcoder.
 ln -s "$work/app/tessarin" "$work/elsewhere/tessarin"
 mkdir -p "$work/elsewhere/bin/ffmpeg" "$work/elsewhere/bin/ffprobe"

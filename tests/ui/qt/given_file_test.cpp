@@ -1,16 +1,15 @@
-// Files handed to the window from outside: dropped on it, or given as the
-// program's argument. Either way they take the Browse for input path.
+// Names handed to the real Qt window from outside, as Qt hands them over: a
+// drag's URLs, and the program's argument (a path or a file:// URI). Where
+// each goes, the window logic's tests say.
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "given_file_qt.h"
 #include "media_fixture.h"
-#include "transcoder_path.h"
 #include "utf16.h"
 #include "window_fixture.h"
 
@@ -87,10 +86,13 @@ TEST_F(GivenFileTest, OtherDropsAreRefusedAndChangeNothing) {
     }
     QMimeData text_only;
     text_only.setText(QString::fromStdString(path("movie.VOB")));
-    EXPECT_FALSE(dropped_file(&text_only));
+    EXPECT_TRUE(dropped_paths(&text_only).empty());
+    QMimeData mixed;
+    mixed.setUrls({file(path("movie.VOB")), QUrl(QStringLiteral("https://example.org/a.mkv"))});
+    EXPECT_TRUE(dropped_paths(&mixed).empty());
 }
 
-TEST_F(GivenFileTest, SeveralFilesOrAFolderDroppedOrChosenOpenTheListAndLeaveTheWindowAlone) {
+TEST_F(GivenFileTest, SeveralFilesOrAFolderDroppedOpenTheListAndLeaveTheWindowAlone) {
     ASSERT_TRUE(drop({file(path("second.mkv"))}));
     std::vector<QStringList> opened;
     m_window.setListOpener([&](const QStringList& paths) { opened.push_back(paths); });
@@ -111,56 +113,6 @@ TEST_F(GivenFileTest, SeveralFilesOrAFolderDroppedOrChosenOpenTheListAndLeaveThe
         pumpUntil([&] { return !opened.empty(); });
         EXPECT_EQ(opened, std::vector<QStringList>{c.list});
         EXPECT_EQ(text(IDC_INPUT_VIDEO), utf16_from_utf8(path("second.mkv")));
-    }
-    // One missing path spoils the list.
-    EXPECT_FALSE(drop({file(path("movie.VOB")), file(path("gone.mkv"))}));
-
-    // Several files chosen in Browse for input go the same way.
-    opened.clear();
-    prompts.fileLists.push_back(
-        {utf16_from_utf8(path("movie.VOB")), utf16_from_utf8(path("second.mkv"))});
-    m_window.logic().OnBrowseInput();
-    EXPECT_EQ(opened, (std::vector<QStringList>{{movie, second}}));
-    EXPECT_EQ(text(IDC_INPUT_VIDEO), utf16_from_utf8(path("second.mkv")));
-}
-
-TEST_F(GivenFileTest, ADropDuringARunChangesThePathsAsBrowseWouldButOpensNoList) {
-    set_transcoder_path(utf16_from_utf8(TESSARIN_FAKE_TRANSCODER));
-    set_prober_path(utf16_from_utf8(TESSARIN_FAKE_PROBER));
-    setenv("FAKE_TRANSCODER_STEPS", "out|frame=  1 fps= 12 time=00:00:01.00\r|hang", 1);
-    ASSERT_TRUE(drop({file(path("second.mkv"))}));
-    dlg().OnTranscode();
-    pumpUntil([this] { return dlg().isBusy(); });
-    EXPECT_TRUE(drop({file(path("movie.VOB"))}));
-    EXPECT_EQ(text(IDC_INPUT_VIDEO), utf16_from_utf8(path("movie.VOB")));
-    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), utf16_from_utf8(path("[Mirelo]movie.VOB")));
-    EXPECT_TRUE(dlg().isBusy());
-    // A list is not opened then: it could overwrite the run's output.
-    std::vector<QStringList> opened;
-    m_window.setListOpener([&](const QStringList& paths) { opened.push_back(paths); });
-    EXPECT_TRUE(drop({file(path("movie.VOB")), file(path("second.mkv"))}));
-    pumpUntil([this] { return !prompts.messages.empty(); });
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(prompts.messages[0].text,
-              u"Transcoding is in progress. Please convert the list when it has ended.");
-    prompts.messages.clear();
-    dlg().OnStop();
-    pumpUntil([this] { return finished(); });
-    unsetenv("FAKE_TRANSCODER_STEPS");
-    EXPECT_TRUE(prompts.messages.empty());
-}
-
-TEST_F(GivenFileTest, AGivenPathThatNamesNoFileIsReportedAndChangesNothing) {
-    for (const std::string name : {"gone.mkv", "films"}) {
-        SCOPED_TRACE(name);
-        prompts.messages.clear();
-        open_given_file(dlg(), prompts, QString::fromStdString(path(name)));
-        ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].text,
-                  utf16_from_utf8(path(name)) + u" cannot be opened. Please choose a video file.");
-        EXPECT_EQ(prompts.messages[0].kind, MessageBoxKind::Ok);
-        EXPECT_EQ(text(IDC_INPUT_VIDEO), u"");
-        EXPECT_FALSE(enabled(IDC_TRANSCODE));
     }
 }
 
@@ -187,7 +139,7 @@ TEST_F(GivenFileTest, AGivenFileUriIsTheFileItNames) {
         SCOPED_TRACE(c.given.toStdString());
         prompts.messages.clear();
         m_window.control(IDC_INPUT_VIDEO)->setText(u"");
-        open_given_file(dlg(), prompts, c.given);
+        dlg().OpenGivenPaths({c.given.toStdU16String()});
         if (c.chosen != nullptr) {
             EXPECT_TRUE(prompts.messages.empty());
             EXPECT_EQ(text(IDC_INPUT_VIDEO), utf16_from_utf8(path(c.chosen)));
@@ -205,33 +157,29 @@ TEST_F(GivenFileTest, AGivenFileUriIsTheFileItNames) {
 TEST_F(GivenFileTest, AGivenRelativePathIsTakenFromTheWorkingFolder) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(m_folder + "/films");
-    open_given_file(dlg(), prompts, QStringLiteral("../movie.VOB"));
+    dlg().OpenGivenPaths({u"../movie.VOB"});
     std::filesystem::current_path(previous);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(text(IDC_INPUT_VIDEO), utf16_from_utf8(path("movie.VOB")));
     EXPECT_EQ(text(IDC_OUTPUT_VIDEO), utf16_from_utf8(path("[Mirelo]movie.VOB")));
 }
 
-// Qt's own file dialog cannot take such a name; a drop and an argument can.
-TEST_F(GivenFileTest, AFileWithQuotesInItsNameConvertsWhenDroppedOrGiven) {
-    set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
+// Qt's own file dialog cannot take such a name; a drop and an argument hand
+// it over whole (the window logic's tests convert it).
+TEST_F(GivenFileTest, AFileWithQuotesInItsNameIsTakenWholeWhenDroppedOrGiven) {
     const std::string input = path("it's \"quoted\".mkv");
-    make_clip(input, "ac3", 2);
+    touch("it's \"quoted\".mkv");
     for (const bool by_drop : {true, false}) {
         SCOPED_TRACE(by_drop ? "dropped" : "given");
-        messages.clear();
-        prompts.messages.clear();
-        std::filesystem::remove(path("[Mirelo]it's \"quoted\".mkv"));
+        m_window.control(IDC_INPUT_VIDEO)->setText(u"");
         if (by_drop) {
             ASSERT_TRUE(drop({file(input)}));
         } else {
-            open_given_file(dlg(), prompts, QString::fromStdString(input));
+            dlg().OpenGivenPaths({utf16_from_utf8(input)});
         }
-        dlg().OnTranscode();
-        pumpUntil([this] { return finished(); });
-        ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].text.substr(0, 21), u"Transcoding complete!");
-        EXPECT_EQ(probe_audio(path("[Mirelo]it's \"quoted\".mkv")).codec, "vorbis");
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_EQ(text(IDC_INPUT_VIDEO), utf16_from_utf8(input));
+        EXPECT_EQ(text(IDC_OUTPUT_VIDEO), utf16_from_utf8(path("[Mirelo]it's \"quoted\".mkv")));
     }
 }
 

@@ -1,3 +1,4 @@
+// Qt window tests: the real main window offscreen, its questions answered by a script.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "controls_qt.h"
 #include "main_window_qt.h"
 #include "scripted_prompts.h"
+#include "settings_qt.h"
 
 namespace tessarin::testing {
 
@@ -18,6 +20,9 @@ namespace tessarin::testing {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The window starts with the kept sound: each test with Standard.
+        QtSettingsStore store;
+        Settings(store).setSound(Sound::Standard);
         m_window.queue().bindToCurrentThread();
         m_window.logic().setMessageObserver([this](unsigned message) { onMessage(message); });
         m_window.logic().OnInitDialog();

@@ -1,8 +1,8 @@
-// Files handed to the Win32 window from outside: dropped on it, or given as
-// the program's argument. Either way they take the Browse for input path.
+// Names handed to the real Win32 window from outside, as Windows hands them
+// over: a drop's HDROP, and the program's argument. Where each goes, the
+// window logic's tests say.
 #include <windows.h>
 
-#include "given_file_win32.h"
 #include "win32_test_support.h"
 #include "window_win32_fixture.h"
 
@@ -44,21 +44,25 @@ TEST_F(Win32GivenFileTest, OneDroppedFileIsChosenAsBrowseWouldChooseIt) {
 }
 
 TEST_F(Win32GivenFileTest, OtherDropsAreRefusedAndChangeNothing) {
+    std::vector<std::vector<std::u16string>> opened;
+    m_window->setListOpener(
+        [&](const std::vector<std::u16string>& paths) { opened.push_back(paths); });
     drop({path(u"second.mkv")});
     const struct {
         const char* what;
         std::vector<std::u16string> names;
     } cases[] = {
-        {"two files", {path(u"movie.VOB"), path(u"second.mkv")}},
-        {"a folder", {path(u"films")}},
         {"a missing file", {path(u"gone.mkv")}},
+        {"a missing file beside one there", {path(u"movie.VOB"), path(u"gone.mkv")}},
         {"nothing", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         drop(c.names);
+        pumpPending();
         expectInput(path(u"second.mkv"), path(u"[Mirelo]second.mkv"), u"VORBIS");
         EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_TRUE(opened.empty());
     }
 }
 
@@ -82,7 +86,7 @@ TEST_F(Win32GivenFileTest, AGivenFileIsChosenWholeWhateverItsName) {
         const std::u16string file = c.folder + u"\\" + c.name;
         SCOPED_TRACE(file.size());
         touch(file);
-        open_given_file(m_window->logic(), prompts, file);
+        m_window->logic().OpenGivenPaths({file});
         EXPECT_TRUE(prompts.messages.empty());
         expectInput(file, c.folder + u"\\[Mirelo]" + c.name, c.codec);
     }
@@ -99,23 +103,10 @@ TEST_F(Win32GivenFileTest, AGivenRelativePathIsTakenFromTheWorkingFolder) {
     wchar_t previous[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, previous);
     SetCurrentDirectoryW(wide(path(u"films")).c_str());
-    open_given_file(m_window->logic(), prompts, u"..\\movie.VOB");
+    m_window->logic().OpenGivenPaths({u"..\\movie.VOB"});
     SetCurrentDirectoryW(previous);
     EXPECT_TRUE(prompts.messages.empty());
     expectInput(path(u"movie.VOB"), path(u"[Mirelo]movie.VOB"), u"MP2");
-}
-
-TEST_F(Win32GivenFileTest, AGivenPathThatNamesNoFileIsReportedAndChangesNothing) {
-    for (const std::u16string name : {u"gone.mkv", u"films"}) {
-        prompts.messages.clear();
-        open_given_file(m_window->logic(), prompts, path(name));
-        ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].text,
-                  path(name) + u" cannot be opened. Please choose a video file.");
-        EXPECT_EQ(prompts.messages[0].kind, MessageBoxKind::Ok);
-        EXPECT_EQ(text(IDC_INPUT_VIDEO), u"");
-        EXPECT_FALSE(enabled(IDC_TRANSCODE));
-    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Whole runs through the Win32 window under Wine: the real bin\ffmpeg.exe on
-// clips made at build time, and the fake transcoder where a run must hang.
+// clips made at build time, and the fake transcoder where a run must hang;
+// what Windows adds to a run: the keyboard, the taskbar button, the system's
+// boxes and their loops. The runs' logic the window logic's tests check.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -10,7 +12,6 @@
 #include <fstream>
 #include <utility>
 
-#include "codec_table.h"
 #include "sound_mix.h"
 #include "transcoder_path.h"
 #include "win32_clips.h"
@@ -98,64 +99,10 @@ protected:
     std::u16string m_pidFile;
 };
 
-TEST_F(Win32WindowJobTest, EachDefaultCodecConvertsARealClip) {
-    struct Case {
-        const char16_t* file;
-        int codec;                   // -1: the proposed one
-        const char* expected_audio;  // FFmpeg's codec name
-    };
-    const Case cases[] = {
-        {u"movie one.mkv", -1, "vorbis"},
-        {u"movie.mp4", -1, "aac"},
-        {u"movie.vob", -1, "mp2"},
-        {u"flac.mkv", codec_index(Codec::Flac), "flac"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(narrow(c.file));
-        messages.clear();
-        prompts.messages.clear();
-        prompts.shownInFolder.clear();
-        const std::u16string input = m_folder + u"\\" + c.file;
-        make_clip(input);
-        chooseInput(input);
-        if (c.codec >= 0)
-            chooseCodec(c.codec);
-        const std::u16string output = text(IDC_OUTPUT_VIDEO);
-        prompts.answers = {IDYES};
-        click(IDC_TRANSCODE);
-        pumpUntil([this] { return finished(); });
-
-        ASSERT_GE(messages.size(), 4u);
-        EXPECT_EQ(messages.front(), WM_JOB_STARTED);
-        EXPECT_EQ(messages[messages.size() - 2], WM_JOB_ENDED);
-        EXPECT_GT(count(WM_JOB_PROGRESS), 0);
-        ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].text, kCompletion);
-        EXPECT_EQ(prompts.messages[0].kind, MessageBoxKind::YesNo);
-        EXPECT_EQ(prompts.shownInFolder, std::vector<std::u16string>{output});
-        // The display went away full; its last texts stay in the controls.
-        EXPECT_FALSE(visible(IDC_PROGRESS));
-        EXPECT_FALSE(visible(IDC_FPS_TEXT));
-        EXPECT_FALSE(visible(IDC_TIME_LEFT));
-        EXPECT_EQ(SendMessageW(item(IDC_PROGRESS), PBM_GETPOS, 0, 0), 100);
-        EXPECT_NE(text(IDC_FPS_TEXT).find(u" fps"), std::u16string::npos);
-        EXPECT_NE(text(IDC_TIME_LEFT).find(u"remaining"), std::u16string::npos);
-        EXPECT_NE(window_text(item(IDC_PROGRESS)).find(u" %"), std::u16string::npos);
-        EXPECT_TRUE(enabled(IDC_TRANSCODE));
-
-        EXPECT_EQ(stream_fields(output, u"a"),
-                  "codec_name=" + std::string(c.expected_audio) + "|channels=2");
-        // The video as it came in; that the copy is bit for bit the same, the
-        // windows_real_conversion test checks through the same engine and ffmpeg.exe.
-        const std::string video = stream_fields(output, u"v");
-        EXPECT_EQ(video.rfind("codec_name=", 0), 0u) << video;
-        EXPECT_EQ(video, stream_fields(input, u"v"));
-    }
-}
-
 // Each sound through the shipped ffmpeg.exe, which has Clear dialogue's
 // filters: the run completes, and Clear dialogue's audio is not FFmpeg's own
-// fold.
+// fold. The run is drawn in the real controls: the bar full at the end, the
+// last texts left in them, all three hidden.
 TEST_F(Win32WindowJobTest, EachSoundConvertsARealClip) {
     std::vector<std::string> audio;
     for (const SoundRow& row : kSoundTable) {
@@ -174,7 +121,19 @@ TEST_F(Win32WindowJobTest, EachSoundConvertsARealClip) {
 
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].text, kCompletion);
+        EXPECT_GT(count(WM_JOB_PROGRESS), 0);
+        EXPECT_FALSE(visible(IDC_PROGRESS));
+        EXPECT_FALSE(visible(IDC_FPS_TEXT));
+        EXPECT_FALSE(visible(IDC_TIME_LEFT));
+        EXPECT_EQ(SendMessageW(item(IDC_PROGRESS), PBM_GETPOS, 0, 0), 100);
+        EXPECT_NE(text(IDC_FPS_TEXT).find(u" fps"), std::u16string::npos);
+        EXPECT_NE(text(IDC_TIME_LEFT).find(u"remaining"), std::u16string::npos);
+        EXPECT_NE(window_text(item(IDC_PROGRESS)).find(u" %"), std::u16string::npos);
+        EXPECT_TRUE(enabled(IDC_TRANSCODE));
         EXPECT_EQ(stream_fields(output, u"a"), "codec_name=vorbis|channels=2");
+        const std::string video = stream_fields(output, u"v");
+        EXPECT_EQ(video.rfind("codec_name=", 0), 0u) << video;
+        EXPECT_EQ(video, stream_fields(input, u"v"));
         // The shipped ffmpeg.exe has no hashing muxer; ffprobe.exe hashes the packets.
         DWORD status = 0xDEADBEEF;  // kept when ffprobe.exe does not start
         audio.push_back(run(quoted(program_folder() + u"\\bin\\ffprobe.exe") +
@@ -187,37 +146,6 @@ TEST_F(Win32WindowJobTest, EachSoundConvertsARealClip) {
     }
     ASSERT_EQ(audio.size(), 2u);
     EXPECT_NE(audio[0], audio[1]);
-}
-
-// Another input chosen while a run goes on is for the next run; the end of
-// this one shows the file this one wrote.
-TEST_F(Win32WindowJobTest, TheEndOfARunShowsTheOutputItWrote) {
-    const std::u16string first = m_folder + u"\\long.mkv";
-    const std::u16string second = m_folder + u"\\my clip.mkv";
-    make_clip(first);
-    ASSERT_TRUE(CopyFileW(reinterpret_cast<const wchar_t*>(first.c_str()),
-                          reinterpret_cast<const wchar_t*>(second.c_str()), FALSE));
-    chooseInput(first);
-    const std::u16string output = text(IDC_OUTPUT_VIDEO);
-    bool chosen = false;
-    m_window->logic().setMessageObserver([&](unsigned message) {
-        messages.push_back(message);
-        if (message == WM_JOB_PROGRESS && !std::exchange(chosen, true))
-            chooseInput(second);
-    });
-    prompts.answers = {IDYES};
-    click(IDC_TRANSCODE);
-    pumpUntil([this] { return finished(); });
-
-    EXPECT_TRUE(chosen);
-    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), m_folder + u"\\[Mirelo]my clip.mkv");
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, kCompletion);
-    EXPECT_EQ(prompts.shownInFolder, std::vector<std::u16string>{output});
-    EXPECT_EQ(stream_fields(output, u"a"), "codec_name=vorbis|channels=2");
-    const std::u16string other = m_folder + u"\\[Mirelo]my clip.mkv";
-    EXPECT_EQ(GetFileAttributesW(reinterpret_cast<const wchar_t*>(other.c_str())),
-              INVALID_FILE_ATTRIBUTES);
 }
 
 // Transcode has the focus when it is pressed and is disabled at once; the
@@ -242,81 +170,6 @@ TEST_F(Win32WindowJobTest, EscapeFromTheFocusDuringARunAsksTheCloseQuestion) {
     EXPECT_EQ(prompts.messages[0].text, kExitQuestion);
     EXPECT_FALSE(m_window->ended());
     EXPECT_TRUE(m_window->logic().isBusy());
-}
-
-TEST_F(Win32WindowJobTest, CancelStopsTheRunSilently) {
-    useHangingFake();
-    chooseInput(m_folder + u"\\in.mkv");
-    click(IDC_TRANSCODE);
-    const DWORD pid = fakePid();
-    pumpUntil([this] { return count(WM_JOB_PROGRESS) > 0; });
-    EXPECT_TRUE(visible(IDC_PROGRESS));
-    EXPECT_NE(text(IDC_FPS_TEXT).find(u" fps"), std::u16string::npos);
-    EXPECT_FALSE(enabled(IDC_TRANSCODE));
-
-    click(IDC_STOP);
-    pumpUntil([this] { return finished(); });
-    EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_TRUE(enabled(IDC_TRANSCODE));
-    EXPECT_FALSE(visible(IDC_PROGRESS));
-    EXPECT_TRUE(processGone(pid));
-    EXPECT_FALSE(m_window->ended());
-}
-
-TEST_F(Win32WindowJobTest, ClosingDuringARunAsksFirst) {
-    useHangingFake();
-    chooseInput(m_folder + u"\\in.mkv");
-    click(IDC_TRANSCODE);
-    const DWORD pid = fakePid();
-    pumpUntil([this] { return m_window->logic().isBusy(); });
-
-    prompts.answers = {IDNO};
-    SendMessageW(dialog(), WM_CLOSE, 0, 0);
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, kExitQuestion);
-    EXPECT_FALSE(m_window->ended());
-    // The run goes on: still busy, the transcoder still there.
-    pumpPending();
-    EXPECT_TRUE(m_window->logic().isBusy());
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    ASSERT_NE(process, nullptr);
-    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-    CloseHandle(process);
-
-    prompts.answers = {IDYES};
-    SendMessageW(dialog(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(m_window->ended());
-    EXPECT_EQ(m_window->result(), IDCANCEL);
-    m_window.reset();  // what the end of the modal run does
-    EXPECT_TRUE(processGone(pid));
-    EXPECT_EQ(prompts.messages.size(), 2u);
-}
-
-TEST_F(Win32WindowJobTest, ADropDuringARunChangesThePathsAsBrowseWould) {
-    useHangingFake();
-    const std::u16string first = m_folder + u"\\first.mkv";
-    const std::u16string second = m_folder + u"\\second.VOB";
-    for (const std::u16string& file : {first, second}) {
-        CloseHandle(CreateFileW(reinterpret_cast<const wchar_t*>(file.c_str()), GENERIC_WRITE, 0,
-                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    }
-    drop({first});
-    click(IDC_TRANSCODE);
-    const DWORD pid = fakePid();
-    pumpUntil([this] { return m_window->logic().isBusy(); });
-    drop({second});
-    EXPECT_EQ(text(IDC_INPUT_VIDEO), second);
-    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), m_folder + u"\\[Mirelo]second.VOB");
-    EXPECT_EQ(text(IDC_AUDIO_CODEC), u"MP2");
-    // The run goes on with what it started with.
-    EXPECT_TRUE(m_window->logic().isBusy());
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    ASSERT_NE(process, nullptr);
-    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-    CloseHandle(process);
-    click(IDC_STOP);
-    pumpUntil([this] { return finished(); });
-    EXPECT_TRUE(prompts.messages.empty());
 }
 
 // What the shell's taskbar button is told about runs of the fake transcoder.

@@ -12,7 +12,6 @@
 
 #include "about_dlg.h"
 #include "codec_table.h"
-#include "file_filter.h"
 #include "prompts_win32.h"
 #include "show_in_folder.h"
 #include "window_win32_fixture.h"
@@ -317,13 +316,11 @@ TEST_F(Win32WindowTemplateTest, SystemMenuEndsWithTheAboutCommand) {
     EXPECT_EQ(prompts.aboutBoxes, 2);
 }
 
+// A choice in the real list reaches the window logic, which shows its note.
 TEST_F(Win32WindowTemplateTest, CodecListShowsTheChosenCodecsNote) {
-    for (int i = 0; i < 4; ++i) {
-        chooseCodec(i);
-        EXPECT_EQ(text(IDC_CODEC_NOTE), kCodecTable[static_cast<std::size_t>(i)].note);
-    }
-    chooseCodec(-1);
-    EXPECT_EQ(text(IDC_CODEC_NOTE), u"");
+    chooseCodec(codec_index(Codec::Mp2));
+    EXPECT_EQ(text(IDC_AUDIO_CODEC), u"MP2");
+    EXPECT_EQ(text(IDC_CODEC_NOTE), codec_row(Codec::Mp2).note);
 }
 
 // The sound list offers the table's sounds in its order; a choice shows its
@@ -362,28 +359,6 @@ TEST_F(Win32WindowTemplateTest, StartsWithTheKeptSound) {
         EXPECT_EQ(SendMessageW(item(IDC_SOUND), CB_GETCURSEL, 0, 0), sound_index(c.shown));
         EXPECT_EQ(text(IDC_SOUND_NOTE), sound_row(c.shown).note);
     }
-}
-
-TEST_F(Win32WindowTemplateTest, BrowseButtonsFillThePaths) {
-    prompts.files.push_back(std::nullopt);
-    click(IDC_BROWSE_INPUT);  // cancelled: nothing changes
-    EXPECT_EQ(text(IDC_INPUT_VIDEO), u"");
-    EXPECT_FALSE(enabled(IDC_TRANSCODE));
-
-    chooseInput(u"C:\\Videos\\movie.VOB");
-    EXPECT_EQ(text(IDC_INPUT_VIDEO), u"C:\\Videos\\movie.VOB");
-    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), u"C:\\Videos\\[Mirelo]movie.VOB");
-    EXPECT_TRUE(enabled(IDC_BROWSE_OUTPUT));
-    EXPECT_TRUE(enabled(IDC_TRANSCODE));
-    EXPECT_EQ(comboSelection(), codec_index(Codec::Mp2));
-    EXPECT_EQ(text(IDC_CODEC_NOTE), codec_row(Codec::Mp2).note);
-
-    prompts.files.push_back(u"D:\\Out\\film.mp4");
-    click(IDC_BROWSE_OUTPUT);
-    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), u"D:\\Out\\film.VOB");
-    ASSERT_EQ(prompts.filters.size(), 3u);
-    EXPECT_EQ(prompts.filters[1], kInputFilter);
-    EXPECT_EQ(prompts.filters[2], kOutputFilter);
 }
 
 TEST(Win32FileFilter, PipesBecomeTheNulSeparatedList) {
