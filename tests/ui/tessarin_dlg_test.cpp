@@ -24,6 +24,7 @@
 #include "file_filter.h"
 #include "main_window_template.h"
 #include "media_fixture.h"
+#include "memory_settings_store.h"
 #include "resource_ids.h"
 #include "scripted_prompts.h"
 #include "settings.h"
@@ -131,23 +132,6 @@ public:
 
 private:
     std::map<int, std::unique_ptr<Control>> m_controls;
-};
-
-class MemoryStore : public SettingsStore {
-public:
-    std::optional<int> readNumber(Setting setting) override {
-        const auto found = numbers.find(setting);
-        return found == numbers.end() ? std::nullopt : std::optional<int>(found->second);
-    }
-    std::optional<std::string> readText(Setting setting) override {
-        const auto found = texts.find(setting);
-        return found == texts.end() ? std::nullopt : std::optional<std::string>(found->second);
-    }
-    void writeNumber(Setting setting, int value) override { numbers[setting] = value; }
-    void writeText(Setting setting, const std::string& value) override { texts[setting] = value; }
-
-    std::map<Setting, int> numbers;
-    std::map<Setting, std::string> texts;
 };
 
 // The platform's answers about names, from a table: what each name is, and
@@ -275,7 +259,7 @@ protected:
     static bool processGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
     ScriptedPrompts prompts;
-    MemoryStore store;
+    MemorySettingsStore store;
     TablePaths paths;
     std::vector<unsigned> messages;
     std::vector<std::u16string> fpsAtProgress;
