@@ -181,8 +181,9 @@ configure_options=(
     --disable-encoders --enable-encoder=aac,flac,mp2,libvorbis
     --disable-filters
     --enable-filter=aresample,aformat,anull,atrim,pan,volume,dynaudnorm,loudnorm,alimiter
+    # image2: a Matroska cover image is copied out to a file, then attached again.
     --disable-muxers
-    --enable-muxer=matroska,webm,avi,flv,f4v,mov,mp4,ipod,tgp,tg2,psp,ismv,mpeg1system,mpeg1vcd,mpeg2vob,mpeg2dvd,mpeg2svcd,mpegts,asf,asf_stream,ogg,ogv,nut,rm,mxf,dv,wtv
+    --enable-muxer=matroska,webm,avi,flv,f4v,mov,mp4,ipod,tgp,tg2,psp,ismv,mpeg1system,mpeg1vcd,mpeg2vob,mpeg2dvd,mpeg2svcd,mpegts,asf,asf_stream,ogg,ogv,nut,rm,mxf,dv,wtv,image2
 )
 say "configuring FFmpeg $ffmpeg_version"
 # Git must not take the version from a repository the cache happens to be in.
