@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "build_command_line.h"
+#include "conversion_run.h"
 #include "child_process.h"
 #include "command_line.h"
 #include "container_table.h"
@@ -128,15 +128,23 @@ int main(int argc, char** argv) {
         // The window reads its input first, as the check needs it.
         input = probe_file(get_prober_path(), options->input, nullptr).info;
         plan = window_plan(input, options->codec, options->sound);
-        command = build_command_line(options->input, options->output, input, plan);
     } else {
         command = join_command_line(options->command);
     }
 
     std::uint64_t lines = 0;
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<JobRun> result =
-        command ? run(*command, input.duration, &lines) : std::nullopt;
+    std::optional<JobRun> result;
+    if (options->codec_mode) {
+        // The window's run: its covers copied out and in again.
+        result = run_conversion(options->input, options->output, input, plan, count_line, &lines,
+                                nullptr);
+        if (!result->created) {
+            result.reset();
+        }
+    } else if (command) {
+        result = run(*command, input.duration, &lines);
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!result) {
         std::fprintf(stderr, "cannot create the job\n");

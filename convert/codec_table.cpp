@@ -2,6 +2,7 @@
 #include "codec_table.h"
 
 #include <algorithm>
+#include <array>
 
 #include "ascii_case.h"
 
@@ -23,6 +24,22 @@ constexpr ProposedCodec kProposedCodecs[] = {
     {u"mpeg", Codec::Mp2},
 };
 constexpr Codec kOtherTypesCodec = Codec::Aac;
+
+struct EncoderRates {
+    Codec codec;
+    std::array<int, 14> rates;  // zeros after the last
+};
+
+// Measured with FFmpeg 5.1: stereo at 128 kbit/s from each rate of 8, 11.025,
+// 12, 16, 22.05, 24, 32, 44.1, 48, 64, 88.2, 96, 176.4 and 192 kHz, the
+// output read back. At the others the encoder refuses (libvorbis: "encoder
+// setup failed") or FFmpeg picks another rate of its own. FLAC took every one.
+constexpr EncoderRates kEncoderRates[] = {
+    {Codec::Aac,
+     {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200, 96000}},
+    {Codec::Vorbis, {16000, 22050, 24000, 32000, 44100, 48000}},
+    {Codec::Mp2, {16000, 22050, 24000, 32000, 44100, 48000}},
+};
 
 }  // namespace
 
@@ -83,29 +100,31 @@ std::u16string_view encoder_for(Codec codec) {
 }
 
 int kept_sample_rate(Codec codec, int source_rate) {
-    // The rates FFmpeg's AAC and MP2 encoders list; FLAC's takes any rate
-    // its header can say, Vorbis any rate.
-    static constexpr int kAacRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
-                                        22050, 16000, 12000, 11025, 8000,  7350};
-    static constexpr int kMp2Rates[] = {48000, 44100, 32000, 24000, 22050, 16000};
     if (source_rate <= 0) {
         return 0;
     }
-    bool taken = true;
-    switch (codec) {
-        case Codec::Aac:
-            taken = std::ranges::find(kAacRates, source_rate) != std::end(kAacRates);
-            break;
-        case Codec::Mp2:
-            taken = std::ranges::find(kMp2Rates, source_rate) != std::end(kMp2Rates);
-            break;
-        case Codec::Flac:
-            taken = source_rate < 65535 || (source_rate < 655350 && source_rate % 10 == 0);
-            break;
-        case Codec::Vorbis:
-            break;
+    // FLAC's header says any rate up to 655 kHz (in tens of Hz above 65535).
+    if (codec == Codec::Flac) {
+        const bool said = source_rate < 65535 || (source_rate < 655350 && source_rate % 10 == 0);
+        return said ? source_rate : 0;
     }
-    return taken ? source_rate : 0;
+    for (const EncoderRates& row : kEncoderRates) {
+        if (row.codec == codec) {
+            return std::ranges::find(row.rates, source_rate) != row.rates.end() ? source_rate : 0;
+        }
+    }
+    return 0;
+}
+
+int output_sample_rate(Codec codec, int source_rate) {
+    if (source_rate <= 0) {
+        return 0;
+    }
+    if (const int kept = kept_sample_rate(codec, source_rate); kept != 0) {
+        return kept;
+    }
+    // 88.2 and 176.4 kHz are CD rates doubled; 11.025 kHz and 22.05 kHz a share.
+    return source_rate % 11025 == 0 ? 44100 : 48000;
 }
 
 }  // namespace tessarin

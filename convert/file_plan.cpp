@@ -6,10 +6,30 @@
 #include "audio_text.h"
 #include "codec_table.h"
 #include "container_fields.h"
+#include "cover_images.h"
 #include "path_helpers.h"
 
 namespace tessarin {
 namespace {
+
+// What becomes of stream number index when converts() says whether its
+// audio is to be converted.
+StreamAction action_for(const MediaInfo& info, std::size_t index,
+                        bool (*converts)(const StreamInfo&)) {
+    const StreamInfo& stream = info.streams[index];
+    // The muxer writes the chapters again; a copy of their track would be a second.
+    if (is_chapter_track(stream)) {
+        return StreamAction::Drop;
+    }
+    if (left_out_reason(info, index)) {
+        return StreamAction::LeaveOut;
+    }
+    if (is_matroska_cover(info, stream)) {
+        return StreamAction::Attach;
+    }
+    // A track with no channels has nothing an encoder could take.
+    return converts(stream) && stream.channels > 0 ? StreamAction::Convert : StreamAction::Copy;
+}
 
 FilePlan plan_where(const MediaInfo& info, Codec codec, Sound sound, bool keep_original,
                     bool (*converts)(const StreamInfo&)) {
@@ -17,11 +37,8 @@ FilePlan plan_where(const MediaInfo& info, Codec codec, Sound sound, bool keep_o
     plan.codec = codec;
     plan.sound = sound;
     plan.keep_original = keep_original;
-    for (const StreamInfo& stream : info.streams) {
-        // The muxer writes the chapters again; a copy of their track would be a second.
-        plan.actions.push_back(is_chapter_track(stream) ? StreamAction::Drop
-                               : converts(stream)       ? StreamAction::Convert
-                                                        : StreamAction::Copy);
+    for (std::size_t i = 0; i < info.streams.size(); ++i) {
+        plan.actions.push_back(action_for(info, i, converts));
     }
     return plan;
 }
@@ -35,7 +52,12 @@ bool player_cannot_play(const StreamInfo& stream) {
 }
 
 bool needs_conversion(const MediaInfo& info) {
-    return std::any_of(info.streams.begin(), info.streams.end(), player_cannot_play);
+    for (std::size_t i = 0; i < info.streams.size(); ++i) {
+        if (action_for(info, i, player_cannot_play) == StreamAction::Convert) {
+            return true;
+        }
+    }
+    return false;
 }
 
 FilePlan list_plan(const MediaInfo& info, Codec codec, Sound sound, bool keep_original) {
@@ -64,9 +86,16 @@ FilePlan window_plan(const MediaInfo& info, Codec codec, Sound sound) {
 
 std::vector<OutputStream> output_streams(const MediaInfo& info, const FilePlan& plan) {
     std::vector<OutputStream> streams;
+    std::vector<OutputStream> attached;
     for (std::size_t i = 0; i < info.streams.size() && i < plan.actions.size(); ++i) {
         const StreamInfo& source = info.streams[i];
-        if (plan.actions[i] == StreamAction::Drop) {
+        if (plan.actions[i] == StreamAction::Drop || plan.actions[i] == StreamAction::LeaveOut) {
+            continue;
+        }
+        if (plan.actions[i] == StreamAction::Attach) {
+            OutputStream cover{&source, false, false, source.title, source.dispositions};
+            cover.attached = true;
+            attached.push_back(std::move(cover));
             continue;
         }
         const bool converted = plan.actions[i] == StreamAction::Convert;
@@ -78,13 +107,24 @@ std::vector<OutputStream> output_streams(const MediaInfo& info, const FilePlan& 
             streams.push_back(std::move(original));
         }
     }
+    // The muxer writes the attachments it is given after the mapped streams.
+    streams.insert(streams.end(), attached.begin(), attached.end());
     return streams;
 }
 
 std::u16string plan_text(const MediaInfo& info, const FilePlan& plan) {
     std::u16string text;
+    std::vector<std::u16string_view> left_out;
     for (std::size_t i = 0; i < info.streams.size() && i < plan.actions.size(); ++i) {
         const StreamInfo& stream = info.streams[i];
+        if (plan.actions[i] == StreamAction::LeaveOut) {
+            if (const auto reason = left_out_reason(info, i);
+                reason && std::find(left_out.begin(), left_out.end(), left_out_words(*reason)) ==
+                              left_out.end()) {
+                left_out.push_back(left_out_words(*reason));
+            }
+            continue;
+        }
         if (stream.type != StreamType::Audio) {
             continue;
         }
@@ -105,7 +145,14 @@ std::u16string plan_text(const MediaInfo& info, const FilePlan& plan) {
             text += u" kept";
         }
     }
-    return text.empty() ? u"no audio" : text;
+    if (text.empty()) {
+        text = u"no audio";
+    }
+    for (const std::u16string_view words : left_out) {
+        text += u", ";
+        text += words;
+    }
+    return text;
 }
 
 std::optional<std::u16string> standard_sound_note(const MediaInfo& info, const FilePlan& plan) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec_table.h"
+#include "left_out_streams.h"
 #include "media_info.h"
 #include "sound_mix.h"
 
@@ -19,9 +20,11 @@ bool player_cannot_play(const StreamInfo& stream);
 bool needs_conversion(const MediaInfo& info);
 
 enum class StreamAction {
-    Copy,     // as it is
-    Convert,  // re-encoded to the plan's codec, stereo
-    Drop,     // an MP4 or MOV chapter track, which the muxer writes anew
+    Copy,      // as it is
+    Convert,   // re-encoded to the plan's codec, stereo
+    Drop,      // an MP4 or MOV chapter track, which the muxer writes anew
+    LeaveOut,  // left out on purpose, for a reason the row tells (left_out_streams.h)
+    Attach,    // a Matroska cover image, copied out and attached again as it was
 };
 
 struct FilePlan {
@@ -50,15 +53,18 @@ struct OutputStream {
     bool original_kept = false;  // the copy that follows a converted stream
     std::string title;           // as the output gets it
     std::vector<std::string> dispositions;
+    bool attached = false;  // a cover image given to the muxer as an attachment
 };
 
-// The output's streams in their order. Each keeps the flags it had in the
-// input; a kept original is titled "... (original)" and is not the default.
+// The output's streams in their order, the cover images to attach last.
+// Each keeps the flags it had in the input; a kept original is titled
+// "... (original)" and is not the default.
 std::vector<OutputStream> output_streams(const MediaInfo& info, const FilePlan& plan);
 
 // The row's words for a plan: "AC3 5.1 eng → AAC, AAC stereo kept"; with
 // the originals kept, "AC3 5.1 eng → AAC and kept"; a stream Clear dialogue
-// cannot fold, "DTS 24 ch → AAC (Standard sound)".
+// cannot fold, "DTS 24 ch → AAC (Standard sound)"; then what is left out:
+// "…, programme guide left out".
 std::u16string plan_text(const MediaInfo& info, const FilePlan& plan);
 
 // Under Clear dialogue, the words for the converted streams whose channel

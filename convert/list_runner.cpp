@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "ascii_case.h"
-#include "build_command_line.h"
+#include "conversion_run.h"
 #include "clock.h"
 #include "exit_code.h"
 #include "file_ops.h"
@@ -270,12 +270,10 @@ void ListRunner::convertFile(const PlannedFile& planned, std::jthread& checking)
                              std::u16string(kCannotCreateReason));
         return;
     }
-    const auto command = build_command_line(planned.input, partial, planned.media, planned.plan);
     Registration registration(*this, true);
     ProgressContext context{this, planned.index};
-    const JobRun run = command ? run_transcoder(*command, sendProgress, &context,
-                                                planned.media.duration, &registration)
-                               : JobRun{};
+    const JobRun run = run_conversion(planned.input, partial, planned.media, planned.plan,
+                                      sendProgress, &context, &registration);
     const std::uint32_t exit_code = exit_code_of(run);
     if (exit_code == 0) {
         m_observer.fileChecking(planned.index);

@@ -85,6 +85,8 @@ StreamInfo stream_of(const Json& stream) {
     info.title = tag_of(stream, u"title");
     info.handler = tag_of(stream, u"handler_name");
     info.file_name = tag_of(stream, u"filename");
+    info.mime_type = tag_of(stream, u"mimetype");
+    info.id = text_of(stream, "id");
     if (const auto flags = stream.find("disposition");
         flags != stream.end() && flags->is_object()) {
         for (const auto& [name, value] : flags->items()) {

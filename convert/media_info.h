@@ -20,7 +20,11 @@ struct StreamInfo {
     std::string title;
     std::string tag;        // the container's codec tag: "text" for an MP4 chapter track
     std::string handler;    // MP4 and MOV: the track's handler name
-    std::string file_name;  // an attachment's
+    std::string file_name;  // an attachment's, or a Matroska cover image's
+    std::string mime_type;  // the same's
+    // The container's own number for the stream ("0x1100", a TS PID); two
+    // streams share it when FFmpeg splits one track, as a TrueHD track's AC3 core.
+    std::string id;
     // The flags set, by FFmpeg's names ("default", "forced", "comment", ...),
     // in FFprobe's order.
     std::vector<std::string> dispositions;

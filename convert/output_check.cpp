@@ -9,6 +9,7 @@
 #include "codec_table.h"
 #include "container_fields.h"
 #include "container_table.h"
+#include "output_format.h"
 #include "utf16.h"
 
 namespace tessarin {
@@ -119,12 +120,24 @@ OutputJudgement judge_output(const MediaInfo& input, const FilePlan& plan, const
     for (const OutputStream& stream : output_streams(input, plan)) {
         expected[stream.source->type].push_back(stream);
     }
+    // The DVD muxer writes navigation packets of its own where the input's were left out.
+    const bool new_navigation =
+        output_format_for(output_path, input).muxer == std::u16string_view(u"dvd");
+    bool navigation_written = false;
     std::map<StreamType, std::vector<StreamInfo>> actual;
     for (const StreamInfo& stream : output.streams) {
         // The output's chapter track is the muxer's own, not a copied stream.
-        if (!is_chapter_track(stream)) {
-            actual[stream.type].push_back(stream);
+        if (is_chapter_track(stream)) {
+            continue;
         }
+        if (new_navigation && !navigation_written && stream.codec == "dvd_nav_packet") {
+            navigation_written = true;
+            continue;
+        }
+        actual[stream.type].push_back(stream);
+    }
+    if (new_navigation && !navigation_written) {
+        return {OutputVerdict::Differs, u"The output lost its DVD navigation."};
     }
 
     // The audio first, in the words a missing sound deserves.
@@ -140,7 +153,7 @@ OutputJudgement judge_output(const MediaInfo& input, const FilePlan& plan, const
         if (!is_codec(audio_out[i].codec, codec) || audio_out[i].channels != 2) {
             return {OutputVerdict::WrongAudio, {}};
         }
-        const int rate = kept_sample_rate(plan.codec, audio[i].source->sample_rate);
+        const int rate = output_sample_rate(plan.codec, audio[i].source->sample_rate);
         if (rate != 0 && audio_out[i].sample_rate != rate) {
             return {OutputVerdict::WrongRate, {}};
         }

@@ -14,7 +14,7 @@ enum class OutputVerdict {
     Unreadable,  // the prober cannot read the output
     NoSound,     // fewer audio streams than planned
     WrongAudio,  // a converted stream in another codec, or not two channels
-    WrongRate,   // a converted stream not at its source's rate, which its codec takes
+    WrongRate,   // a converted stream not at the rate planned for it
     Differs,     // a stream, a field of one, or the chapters not as they went in
     Shorter,     // the input changed or was cut during the run
     Longer,

@@ -18,8 +18,8 @@ std::u16string output_check_message(const OutputJudgement& judgement, Codec code
                    std::u16string(codec_row(codec).display_name) +
                    u". \nPlease select other audio codec and try again.";
         case OutputVerdict::WrongRate:
-            return u"Transcoding ended, but the output video's sound is not at the input's "
-                   u"sample rate. \nPlease select other audio codec and try again.";
+            return u"Transcoding ended, but the output video's sound is not at the sample rate "
+                   u"it was to have. \nPlease select other audio codec and try again.";
         case OutputVerdict::Differs:
             return judgement.difference + u" \nPlease check the input video and try again.";
         case OutputVerdict::Shorter:

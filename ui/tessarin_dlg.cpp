@@ -7,7 +7,7 @@
 
 #include "about_dlg.h"
 #include "ascii_case.h"
-#include "build_command_line.h"
+#include "conversion_run.h"
 #include "clock.h"
 #include "codec_table.h"
 #include "container_table.h"
@@ -295,12 +295,12 @@ void CTessarinDlg::RunJob() {
         std::lock_guard lock(m_jobMutex);
         m_runSoundNote = standard_sound_note(input.info, plan).value_or(u"");
     }
-    const auto command = build_command_line(m_runInput, m_runOutput, input.info, plan);
-    if (!input.info.opened || !command) {
+    if (!input.info.opened) {
         ReportJobFailure();
         return;
     }
-    const JobRun run = run_transcoder(*command, SendJobProgress, this, input.info.duration, this);
+    const JobRun run = run_conversion(m_runInput, m_runOutput, input.info, plan, SendJobProgress,
+                                      this, this);
     if (!run.created) {
         ReportJobFailure();
         return;
