@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "conversion_run.h"
 #include "child_process.h"
 #include "command_line.h"
 #include "container_table.h"
+#include "conversion_run.h"
 #include "job_run.h"
 #include "output_check.h"
 #include "output_check_text.h"

@@ -107,9 +107,9 @@ std::optional<std::u16string> build_command_line(std::u16string_view input_path,
                              {u"-disposition" + at, dispositions_argument(stream.dispositions)});
         }
         const OutputFormat format = output_format_for(input_path, info);
-        arguments.insert(arguments.end(), {u"-max_muxing_queue_size",
-                                           std::u16string(kMuxingQueuePackets), u"-f",
-                                           std::u16string(format.muxer)});
+        arguments.insert(arguments.end(),
+                         {u"-max_muxing_queue_size", std::u16string(kMuxingQueuePackets), u"-f",
+                          std::u16string(format.muxer)});
         if (!format.options[0].empty()) {
             arguments.insert(arguments.end(), {std::u16string(format.options[0]),
                                                std::u16string(format.options[1])});

@@ -6,9 +6,8 @@
 
 namespace tessarin {
 
-JobRun run_conversion(std::u16string_view input, std::u16string_view output,
-                      const MediaInfo& info, const FilePlan& plan, JobCallback progress,
-                      void* context, JobWatch* watch) {
+JobRun run_conversion(std::u16string_view input, std::u16string_view output, const MediaInfo& info,
+                      const FilePlan& plan, JobCallback progress, void* context, JobWatch* watch) {
     const auto command = build_command_line(input, output, info, plan);
     if (!command) {
         return {};

@@ -13,8 +13,7 @@ namespace tessarin {
 // copies the cover images out, runs the transcoder with progress and
 // context as run_transcoder takes them, and removes the copies, however the
 // run ends. A run whose command cannot be made is not created.
-JobRun run_conversion(std::u16string_view input, std::u16string_view output,
-                      const MediaInfo& info, const FilePlan& plan, JobCallback progress,
-                      void* context, JobWatch* watch);
+JobRun run_conversion(std::u16string_view input, std::u16string_view output, const MediaInfo& info,
+                      const FilePlan& plan, JobCallback progress, void* context, JobWatch* watch);
 
 }  // namespace tessarin

@@ -33,24 +33,25 @@ std::u16string cover_copy_path(std::u16string_view output, std::size_t n) {
 }
 
 std::optional<std::u16string> cover_copy_command(std::u16string_view input,
-                                                 std::u16string_view output,
-                                                 const MediaInfo& info, const FilePlan& plan) {
+                                                 std::u16string_view output, const MediaInfo& info,
+                                                 const FilePlan& plan) {
     if (covers_of(plan) == 0) {
         return std::nullopt;
     }
     try {
-        std::vector<std::u16string> arguments = {get_transcoder_path(), u"-v", u"error",
-                                                 u"-i", std::u16string(input)};
+        std::vector<std::u16string> arguments = {get_transcoder_path(), u"-v", u"error", u"-i",
+                                                 std::u16string(input)};
         std::size_t n = 0;
         for (std::size_t i = 0; i < plan.actions.size() && i < info.streams.size(); ++i) {
             if (plan.actions[i] != StreamAction::Attach) {
                 continue;
             }
             // The picture's one packet, byte for byte.
-            arguments.insert(arguments.end(),
-                             {u"-map", u"0:" + utf16_from_utf8(std::to_string(info.streams[i].index)),
-                              u"-c", u"copy", u"-frames:v", u"1", u"-update", u"1", u"-f", u"image2",
-                              u"-y", cover_copy_path(output, n++)});
+            arguments.insert(
+                arguments.end(),
+                {u"-map", u"0:" + utf16_from_utf8(std::to_string(info.streams[i].index)), u"-c",
+                 u"copy", u"-frames:v", u"1", u"-update", u"1", u"-f", u"image2", u"-y",
+                 cover_copy_path(output, n++)});
         }
         return join_command_line(arguments);
     } catch (const std::bad_alloc&) {
@@ -58,8 +59,8 @@ std::optional<std::u16string> cover_copy_command(std::u16string_view input,
     }
 }
 
-JobRun copy_out_covers(std::u16string_view input, std::u16string_view output,
-                       const MediaInfo& info, const FilePlan& plan, JobWatch* watch) {
+JobRun copy_out_covers(std::u16string_view input, std::u16string_view output, const MediaInfo& info,
+                       const FilePlan& plan, JobWatch* watch) {
     if (covers_of(plan) == 0) {
         JobRun none;
         none.created = true;

@@ -27,14 +27,14 @@ std::u16string cover_copy_path(std::u16string_view output, std::size_t n);
 // The command that copies plan's covers out of input, for a run writing
 // output; nothing when the plan attaches none or memory runs out.
 std::optional<std::u16string> cover_copy_command(std::u16string_view input,
-                                                 std::u16string_view output,
-                                                 const MediaInfo& info, const FilePlan& plan);
+                                                 std::u16string_view output, const MediaInfo& info,
+                                                 const FilePlan& plan);
 
 // Copies the covers out before the run: a run not created or not ended
 // with 0 is the run's failure. Nothing runs, and it reports a clean
 // run, when the plan attaches none.
-JobRun copy_out_covers(std::u16string_view input, std::u16string_view output,
-                       const MediaInfo& info, const FilePlan& plan, JobWatch* watch);
+JobRun copy_out_covers(std::u16string_view input, std::u16string_view output, const MediaInfo& info,
+                       const FilePlan& plan, JobWatch* watch);
 
 // Removes what copy_out_covers left beside output, whatever the run's end.
 void remove_cover_copies(std::u16string_view output, const FilePlan& plan);

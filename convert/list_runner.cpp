@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "ascii_case.h"
-#include "conversion_run.h"
 #include "clock.h"
+#include "conversion_run.h"
 #include "exit_code.h"
 #include "file_ops.h"
 #include "output_check_text.h"

@@ -39,7 +39,7 @@ struct FormatByName {
     std::u16string_view muxer;
 };
 constexpr FormatByName kFormatsByName[] = {
-    {"matroska", u"matroska"}, {"avi", u"avi"},    {"mov", u"mov"},
+    {"matroska", u"matroska"}, {"avi", u"avi"},       {"mov", u"mov"},
     {"flv", u"flv"},           {"mpegts", u"mpegts"}, {"asf", u"asf"},
 };
 
@@ -67,7 +67,8 @@ OutputFormat output_format_for(std::u16string_view input_path, const MediaInfo& 
             return row.format.muxer == kProgramStream ? program_stream_format(input) : row.format;
         }
     }
-    const std::string_view demuxer = std::string_view(input.format).substr(0, input.format.find(','));
+    const std::string_view demuxer =
+        std::string_view(input.format).substr(0, input.format.find(','));
     if (demuxer == "mpeg") {
         return program_stream_format(input);
     }

@@ -7,10 +7,10 @@
 
 #include "about_dlg.h"
 #include "ascii_case.h"
-#include "conversion_run.h"
 #include "clock.h"
 #include "codec_table.h"
 #include "container_table.h"
+#include "conversion_run.h"
 #include "exit_code.h"
 #include "file_filter.h"
 #include "file_ops.h"
@@ -299,8 +299,8 @@ void CTessarinDlg::RunJob() {
         ReportJobFailure();
         return;
     }
-    const JobRun run = run_conversion(m_runInput, m_runOutput, input.info, plan, SendJobProgress,
-                                      this, this);
+    const JobRun run =
+        run_conversion(m_runInput, m_runOutput, input.info, plan, SendJobProgress, this, this);
     if (!run.created) {
         ReportJobFailure();
         return;

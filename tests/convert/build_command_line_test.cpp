@@ -20,6 +20,10 @@ StreamInfo stream(int index, StreamType type, const char* codec,
     info.codec = codec;
     info.title = title;
     info.dispositions = std::move(dispositions);
+    if (type == StreamType::Audio) {
+        info.channels = 6;
+        info.sample_rate = 48000;
+    }
     return info;
 }
 
@@ -58,10 +62,12 @@ TEST(BuildCommandLine, EachCodecHasItsEncoder) {
                                              window_plan(info, c.codec, Sound::Standard));
         ASSERT_TRUE(line.has_value());
         EXPECT_EQ(split_command_line(*line),
-                  split_command_line(u"\"/opt/t/bin/ffmpeg\" -i \"/in.mkv\" -map 0:0 -map 0:1 "
-                                     u"-c:0 copy -disposition:0 0 -c:1 " +
-                                     c.encoder +
-                                     u" -ac:1 2 -b:1 128000 -disposition:1 0 -y \"/out.mkv\""));
+                  split_command_line(
+                      u"\"/opt/t/bin/ffmpeg\" -i \"/in.mkv\" -map 0:0 -map 0:1 "
+                      u"-c:0 copy -disposition:0 0 -c:1 " +
+                      c.encoder +
+                      u" -ac:1 2 -b:1 128000 -disposition:1 0 -max_muxing_queue_size 65536 "
+                      u"-f matroska -y \"/out.mkv\""));
     }
 }
 
@@ -110,6 +116,7 @@ TEST(BuildCommandLine, MapsEveryStreamWithItsOwnFlags) {
                   u"-c:3 copy -disposition:3 comment "
                   u"-c:4 copy -disposition:4 0 "
                   u"-c:5 copy -disposition:5 forced "
+                  u"-max_muxing_queue_size 65536 -f mp4 "
                   u"-y \"D:\\Movies\\[Mirelo]Trip One.mp4\""));
     // The main window converts every audio stream.
     const auto window = split_command_line(*build_command_line(
@@ -133,11 +140,11 @@ TEST(BuildCommandLine, EveryPathComesBackAsOneArgument) {
             const std::u16string output = input + u".out";
             const auto arguments = split_command_line(*build_command_line(
                 input, output, info, list_plan(info, Codec::Aac, Sound::Standard, true)));
-            ASSERT_EQ(arguments.size(), 23u);
+            ASSERT_EQ(arguments.size(), 27u);
             EXPECT_EQ(arguments[0], transcoder);
             EXPECT_EQ(arguments[2], input);
             EXPECT_EQ(arguments[18], u"title=say \"hi\" \\ (original)");
-            EXPECT_EQ(arguments[22], output);
+            EXPECT_EQ(arguments[26], output);
         }
     }
 }

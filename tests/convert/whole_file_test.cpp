@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -126,6 +127,15 @@ protected:
         return read(utf8_from_utf16(output));
     }
 
+    // Makes kind (a file name of library_kinds.sh) in the test's folder.
+    std::string make_kind(const std::string& kind) {
+        EXPECT_EQ(run_program({"bash", TESSARIN_LIBRARY_KINDS, TESSARIN_FFMPEG, m_folder, kind})
+                      .exit_code,
+                  0)
+            << kind;
+        return m_folder + "/" + kind;
+    }
+
     std::string m_folder;
 };
 
@@ -224,6 +234,101 @@ TEST_F(WholeFileTest, ACamcorderClipIsFoundAndConverted) {
     ASSERT_EQ(streams_of_type(output, StreamType::Audio).size(), 1u);
     EXPECT_EQ(streams_of_type(output, StreamType::Audio)[0].codec, "aac");
     EXPECT_EQ(streams_of_type(output, StreamType::Audio)[0].channels, 2);
+}
+
+// Every DVD title carries navigation packets: the DVD muxer writes new ones.
+TEST_F(WholeFileTest, ADvdTitleIsWrittenAsADvdTitle) {
+    const std::string title = make_kind("dvd.vob");
+    const MediaInfo output = convert(title, false, FileOutcome::Converted);
+    EXPECT_EQ(types_of(output), (std::vector<std::string>{"dvd_nav_packet", "mpeg2video", "mp2",
+                                                          "mp2", "dvd_subtitle"}));
+    EXPECT_EQ(stream_md5(m_folder + "/out-dvd.vob", "s:0"), stream_md5(title, "s:0"));
+}
+
+TEST_F(WholeFileTest, ATvRecordingLeavesItsProgrammeGuideOut) {
+    const std::string recording = make_kind("guide.ts");
+    const MediaInfo input = read(recording);
+    ASSERT_EQ(types_of(input).front(), "epg");
+    EXPECT_NE(plan_text(input, list_plan(input, Codec::Aac, Sound::Standard, false))
+                  .find(u"programme guide left out"),
+              std::u16string::npos);
+    const MediaInfo output = convert(recording, false, FileOutcome::Converted);
+    EXPECT_EQ(types_of(output), (std::vector<std::string>{"h264", "mp2", "aac", "dvb_subtitle"}));
+}
+
+// FFprobe lists a Blu-ray TrueHD track twice: the TrueHD and its AC3 core.
+TEST_F(WholeFileTest, ABluRayTrueHdTrackIsConvertedOnceIn192BytePackets) {
+    const MediaInfo output = convert(make_kind("truehd.m2ts"), false, FileOutcome::Converted);
+    EXPECT_EQ(types_of(output),
+              (std::vector<std::string>{"h264", "aac", "aac", "hdmv_pgs_subtitle"}));
+    std::ifstream file(m_folder + "/out-truehd.m2ts", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_GT(bytes.size(), 200u);
+    EXPECT_EQ(bytes.size() % 192, 0u);
+    EXPECT_EQ(bytes[4], 0x47);
+    EXPECT_EQ(bytes[196], 0x47);
+}
+
+TEST_F(WholeFileTest, HiResAudioIsResampledWhereTheEncoderRefusesItsRate) {
+    const std::string film = make_kind("hires.mkv");
+    const MediaInfo output = convert(film, false, FileOutcome::Converted);
+    const std::vector<StreamInfo> audio = streams_of_type(output, StreamType::Audio);
+    ASSERT_EQ(audio.size(), 4u);
+    // Vorbis takes no 96 kHz at 128 kbit/s; FLAC keeps it.
+    EXPECT_EQ(audio[0].codec, "vorbis");
+    EXPECT_EQ(audio[0].sample_rate, 48000);
+    EXPECT_EQ(audio[3].codec, "aac");
+    const MediaInfo input = read(film);
+    const std::u16string flac = utf16_from_utf8(m_folder + "/flac-hires.mkv");
+    EndingObserver observer;
+    ListRunner runner(observer);
+    runner.convert({{0, utf16_from_utf8(film), input, flac,
+                     list_plan(input, Codec::Flac, Sound::Standard, false), true}});
+    observer.waitForEnd();
+    ASSERT_EQ(observer.outcomes[0], FileOutcome::Converted) << observer.reasons[0];
+    EXPECT_EQ(streams_of_type(read(utf8_from_utf16(flac)), StreamType::Audio)[0].sample_rate,
+              96000);
+}
+
+// FFmpeg 5.1 reads an image attachment as a video stream and would write a video track.
+TEST_F(WholeFileTest, ACoverImageStaysAnAttachmentBesideFontsAndChapters) {
+    const std::string film = make_kind("cover.mkv");
+    const MediaInfo output = convert(film, false, FileOutcome::Converted);
+    EXPECT_EQ(output.chapters, 300);
+    const std::vector<StreamInfo> video = streams_of_type(output, StreamType::Video);
+    ASSERT_EQ(video.size(), 2u);
+    EXPECT_TRUE(video[1].has("attached_pic"));
+    EXPECT_EQ(video[1].file_name, "cover.jpg");
+    EXPECT_EQ(video[1].mime_type, "image/jpeg");
+    EXPECT_EQ(video[1].title, "Front");
+    std::vector<std::string> attachments;
+    for (const StreamInfo& attachment : streams_of_type(output, StreamType::Attachment)) {
+        attachments.push_back(attachment.file_name + " " + attachment.mime_type);
+    }
+    EXPECT_EQ(attachments,
+              (std::vector<std::string>{"font.otf font/otf", "font.ttf application/octet-stream",
+                                        "info.txt text/plain"}));
+    // The picture byte for byte, and no copy of it left beside the output.
+    EXPECT_EQ(stream_md5(m_folder + "/out-cover.mkv", "v:1"), stream_md5(film, "v:1"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/out-cover.mkv.cover1"));
+}
+
+// The muxer holds some 70 MB of video until the audio starts.
+TEST_F(WholeFileTest, AudioThatStartsLateConverts) {
+    const MediaInfo output = convert(make_kind("late.mkv"), false, FileOutcome::Converted);
+    EXPECT_EQ(types_of(output), (std::vector<std::string>{"rawvideo", "vorbis"}));
+}
+
+// Kinds that converted before: they still do, every track through.
+TEST_F(WholeFileTest, BroadcastAndDiscKindsStillConvert) {
+    const std::pair<std::string, std::vector<std::string>> kinds[] = {
+        {"dvb.ts", {"h264", "mp2", "aac", "dvb_subtitle"}},
+        {"bluray.m2ts", {"h264", "aac", "pcm_bluray", "hdmv_pgs_subtitle"}},
+        {"xvid.avi", {"mpeg4", "vorbis", "mp3"}},
+    };
+    for (const auto& [kind, types] : kinds) {
+        EXPECT_EQ(types_of(convert(make_kind(kind), false, FileOutcome::Converted)), types) << kind;
+    }
 }
 
 }  // namespace
