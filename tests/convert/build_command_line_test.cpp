@@ -58,10 +58,10 @@ TEST(BuildCommandLine, EachCodecHasItsEncoder) {
                                              window_plan(info, c.codec, Sound::Standard));
         ASSERT_TRUE(line.has_value());
         EXPECT_EQ(split_command_line(*line),
-                  split_command_line(u"\"/opt/t/bin/ffmpeg\" -i \"/in.mkv\" -map 0:0 -map 0:1 "
-                                     u"-c:0 copy -disposition:0 0 -c:1 " +
-                                     c.encoder +
-                                     u" -ac:1 2 -b:1 128000 -disposition:1 0 -y \"/out.mkv\""));
+                  split_command_line(
+                      u"\"/opt/t/bin/ffmpeg\" -v error -stats -i \"/in.mkv\" -map 0:0 -map 0:1 "
+                      u"-c:0 copy -disposition:0 0 -c:1 " +
+                      c.encoder + u" -ac:1 2 -b:1 128000 -disposition:1 0 -y \"/out.mkv\""));
     }
 }
 
@@ -102,7 +102,7 @@ TEST(BuildCommandLine, MapsEveryStreamWithItsOwnFlags) {
                   u"D:\\Movies\\Trip One.mp4", u"D:\\Movies\\[Mirelo]Trip One.mp4", info,
                   list_plan(info, Codec::Aac, Sound::Standard, true))),
               split_command_line(
-                  u"\"D:\\Tools\\bin\\ffmpeg.exe\" -i \"D:\\Movies\\Trip One.mp4\" "
+                  u"\"D:\\Tools\\bin\\ffmpeg.exe\" -v error -stats -i \"D:\\Movies\\Trip One.mp4\" "
                   u"-map 0:0 -map 0:1 -map 0:1 -map 0:2 -map 0:3 -map 0:4 "
                   u"-c:0 copy -disposition:0 default "
                   u"-c:1 aac -ac:1 2 -b:1 128000 -disposition:1 default "
@@ -133,11 +133,11 @@ TEST(BuildCommandLine, EveryPathComesBackAsOneArgument) {
             const std::u16string output = input + u".out";
             const auto arguments = split_command_line(*build_command_line(
                 input, output, info, list_plan(info, Codec::Aac, Sound::Standard, true)));
-            ASSERT_EQ(arguments.size(), 23u);
+            ASSERT_EQ(arguments.size(), 26u);
             EXPECT_EQ(arguments[0], transcoder);
-            EXPECT_EQ(arguments[2], input);
-            EXPECT_EQ(arguments[18], u"title=say \"hi\" \\ (original)");
-            EXPECT_EQ(arguments[22], output);
+            EXPECT_EQ(arguments[5], input);
+            EXPECT_EQ(arguments[21], u"title=say \"hi\" \\ (original)");
+            EXPECT_EQ(arguments[25], output);
         }
     }
 }
