@@ -55,8 +55,10 @@ std::optional<std::u16string> build_command_line(std::u16string_view input_path,
                                                  const MediaInfo& info, const FilePlan& plan) {
     try {
         const std::vector<OutputStream> streams = output_streams(info, plan);
-        std::vector<std::u16string> arguments = {get_transcoder_path(), u"-i",
-                                                 std::u16string(input_path)};
+        // Under "-v error" FFmpeg writes only its errors and, with -stats,
+        // its progress: every other line it writes is an error line.
+        std::vector<std::u16string> arguments = {
+            get_transcoder_path(), u"-v", u"error", u"-stats", u"-i", std::u16string(input_path)};
         std::size_t attachments = 0;  // mapped ones, which the muxer numbers first
         for (const OutputStream& stream : streams) {
             if (stream.attached) {

@@ -1,6 +1,8 @@
 // Conversion: one run of the transcoder or the prober to its end.
 #include "job_run.h"
 
+#include "utf16.h"
+
 namespace tessarin {
 namespace {
 
@@ -18,6 +20,7 @@ JobRun run_job(TranscodeJob* job, JobWatch* watch) {
     }
     run.exit_code = job->exit_code;
     run.stopped = job->child.terminateRequested();
+    run.error_line = utf16_from_utf8(job->error_line);
     return run;
 }
 

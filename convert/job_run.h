@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "exit_code.h"
@@ -24,6 +25,7 @@ struct JobRun {
     bool created = false;                          // false: no job could be made, nothing ran
     std::uint32_t exit_code = kJobFailedExitCode;  // as the job reports it
     bool stopped = false;                          // a terminate request reached the job
+    std::u16string error_line;  // the transcoder's last, as TranscodeJob keeps it
 };
 
 // Runs command on this thread until the transcoder has ended; progress and

@@ -27,11 +27,13 @@ std::uint32_t exit_code_of(const JobRun& run) {
     return run.stopped ? kStoppedExitCode : run.exit_code;
 }
 
-// Creates a partial name for output that no one else holds; empty when none.
-std::u16string create_partial_output(const std::u16string& output) {
+// Creates a partial name for output that no one else holds; empty when
+// none, with the system's cause in error when the folder refused it.
+std::u16string create_partial_output(const std::u16string& output, SystemError& error) {
     for (int attempt = 1; attempt <= kPartialAttempts; ++attempt) {
         std::u16string partial = partial_output_path(output, attempt);
-        if (create_new_file(partial)) {
+        error = {};
+        if (create_new_file(partial, &error)) {
             return partial;
         }
         if (!path_entry_exists(partial)) {
@@ -264,10 +266,11 @@ void ListRunner::convertFiles(const std::shared_ptr<Conversion>& conversion) {
 
 void ListRunner::convertFile(const PlannedFile& planned, std::jthread& checking) {
     m_observer.fileStarted(planned.index);
-    const std::u16string partial = create_partial_output(planned.output);
+    SystemError create_error;
+    const std::u16string partial = create_partial_output(planned.output, create_error);
     if (partial.empty()) {
         m_observer.fileEnded(planned.index, FileOutcome::Failed,
-                             std::u16string(kCannotCreateReason));
+                             create_failure_reason(create_error));
         return;
     }
     Registration registration(*this, true);
@@ -285,11 +288,14 @@ void ListRunner::convertFile(const PlannedFile& planned, std::jthread& checking)
         }
         return;
     }
+    // Asked while the partial output still holds the disk it filled.
+    const std::u16string reason =
+        exit_code == kStoppedExitCode ? std::u16string() : run_failure_reason(run, partial);
     delete_file(partial);
     if (exit_code == kStoppedExitCode) {
         m_observer.fileEnded(planned.index, FileOutcome::Stopped, {});
     } else {
-        m_observer.fileEnded(planned.index, FileOutcome::Failed, std::u16string(kJobFailedReason));
+        m_observer.fileEnded(planned.index, FileOutcome::Failed, reason);
     }
 }
 

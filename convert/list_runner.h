@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "failure_reason.h"
 #include "file_plan.h"
 #include "job_run.h"
 #include "media_info.h"
@@ -21,10 +22,9 @@
 
 namespace tessarin {
 
-// Why a file failed, as a list shows it after "failed: ".
+// Why a file failed, as a list shows it after "failed: "; the rest are in
+// failure_reason.h.
 inline constexpr std::u16string_view kCannotOverwriteReason = u"cannot overwrite the output file";
-inline constexpr std::u16string_view kCannotCreateReason = u"cannot create the output file";
-inline constexpr std::u16string_view kJobFailedReason = u"FFmpeg could not convert it";
 inline constexpr std::u16string_view kCannotNameReason = u"cannot give the output its name";
 inline constexpr std::u16string_view kSameOutputReason =
     u"another file in the list has the same output";

@@ -2,6 +2,8 @@
 // file_ops_posix.cpp and file_ops_win32.cpp implement it.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tessarin {
@@ -12,8 +14,27 @@ bool path_entry_exists(std::u16string_view path);
 enum class DeleteResult { Deleted, NotFound, Failed };
 DeleteResult delete_file(std::u16string_view path);
 
-// Creates an empty file that must not exist yet; false when it cannot.
-bool create_new_file(std::u16string_view path);
+// Why an operation failed, as the system said it: errno on POSIX,
+// GetLastError() on Windows; 0 for no cause known.
+struct SystemError {
+    std::uint32_t code = 0;
+};
+
+// Creates an empty file that must not exist yet; false when it cannot, with
+// the system's cause in *error when error is given.
+bool create_new_file(std::u16string_view path, SystemError* error = nullptr);
+
+// The system's own words for error, with no line end: "Permission denied".
+// POSIX's are the C locale's, whatever the process locale is; Windows' are
+// in the system's language.
+std::u16string system_error_text(SystemError error);
+
+// The error says the disk has no room left.
+bool is_disk_full_error(SystemError error);
+
+// The file system that holds folder has no free space left for this user, as
+// the file system itself counts it; false when it cannot be asked.
+bool disk_is_full(std::u16string_view folder);
 
 // Renames from to to. replace: an existing to is replaced; otherwise a to that
 // exists makes it fail and stays as it was.

@@ -1,10 +1,14 @@
 // Engine, POSIX: the file operations of file_ops.h.
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "file_ops.h"
 #include "utf16.h"
@@ -23,16 +27,38 @@ DeleteResult delete_file(std::u16string_view path) {
     return errno == ENOENT ? DeleteResult::NotFound : DeleteResult::Failed;
 }
 
-bool create_new_file(std::u16string_view path) {
+bool create_new_file(std::u16string_view path, SystemError* error) {
     int fd = -1;
     do {
         fd = open(utf8_from_utf16(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        if (error != nullptr) {
+            error->code = static_cast<std::uint32_t>(errno);
+        }
         return false;
     }
     close(fd);
     return true;
+}
+
+std::u16string system_error_text(SystemError error) {
+    // The process locale may be the user's; the words stay the same in every one.
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    const int code = static_cast<int>(error.code);
+    if (c_locale == locale_t{}) {
+        return utf16_from_utf8("error " + std::to_string(code));
+    }
+    return utf16_from_utf8(strerror_l(code, c_locale));
+}
+
+bool is_disk_full_error(SystemError error) {
+    return error.code == ENOSPC;
+}
+
+bool disk_is_full(std::u16string_view folder) {
+    struct statvfs info {};
+    return statvfs(utf8_from_utf16(folder).c_str(), &info) == 0 && info.f_bavail == 0;
 }
 
 bool rename_file(std::u16string_view from, std::u16string_view to, bool replace) {

@@ -48,15 +48,56 @@ DeleteResult delete_file(std::u16string_view path) {
     return GetLastError() == ERROR_FILE_NOT_FOUND ? DeleteResult::NotFound : DeleteResult::Failed;
 }
 
-bool create_new_file(std::u16string_view path) {
+bool create_new_file(std::u16string_view path, SystemError* error) {
     const HANDLE file =
         CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        if (error != nullptr) {
+            error->code = GetLastError();
+        }
         return false;
     }
     CloseHandle(file);
     return true;
+}
+
+std::u16string system_error_text(SystemError error) {
+    wchar_t* text = nullptr;
+    // Language 0: the thread's, then the user's, then the system's language.
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error.code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string words;
+    if (length != 0 && text != nullptr) {
+        words.assign(text, text + length);
+    }
+    LocalFree(text);
+    if (words.empty()) {
+        const std::string number = "error " + std::to_string(error.code);
+        return std::u16string(number.begin(), number.end());
+    }
+    // The system's words end with a full stop and a line end; a reason goes on after them.
+    while (!words.empty() && (words.back() == u'\r' || words.back() == u'\n' ||
+                              words.back() == u' ' || words.back() == u'.')) {
+        words.pop_back();
+    }
+    return words;
+}
+
+bool is_disk_full_error(SystemError error) {
+    return error.code == ERROR_DISK_FULL || error.code == ERROR_HANDLE_DISK_FULL;
+}
+
+bool disk_is_full(std::u16string_view folder) {
+    std::wstring path = wide(folder);
+    // A UNC folder must end with a separator.
+    if (!path.empty() && path.back() != L'\\' && path.back() != L'/') {
+        path += L'\\';
+    }
+    ULARGE_INTEGER free_to_caller{};
+    return GetDiskFreeSpaceExW(path.c_str(), &free_to_caller, nullptr, nullptr) != 0 &&
+           free_to_caller.QuadPart == 0;
 }
 
 bool rename_file(std::u16string_view from, std::u16string_view to, bool replace) {

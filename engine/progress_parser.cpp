@@ -118,8 +118,12 @@ double read_number(const char* text) {
     return negative ? -value : value;
 }
 
+bool is_progress_line(const char* line) {
+    return starts_with(line, "frame") || starts_with(line, "size=");
+}
+
 void apply_progress_line(TranscodeJob* job, char* line, double& percent, double& fps) {
-    if (starts_with(line, "frame") || starts_with(line, "size=")) {
+    if (is_progress_line(line)) {
         const double time = parse_progress_time(line);
         if (job->duration > 0) {
             percent = (time * 100) / job->duration;

@@ -12,6 +12,9 @@ void trim_char(char* text, char ch);
 // the process locale is; no prefix reads as 0.
 double read_number(const char* text);
 
+// The trimmed line is one of FFmpeg's progress lines ("frame=…", "size=…").
+bool is_progress_line(const char* line);
+
 // Lets one trimmed output line update the running percent and fps, the
 // percent counted against the job's duration, which its maker sets.
 void apply_progress_line(TranscodeJob* job, char* line, double& percent, double& fps);

@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "clock.h"
 #include "exit_code.h"
@@ -20,6 +23,64 @@ bool reports_output_failure(const char* line) {
     return std::strncmp(line, "Error writing trailer", 21) == 0 ||
            std::strncmp(line, "Error closing file", 18) == 0;
 }
+
+// Keeps the last error line among the pieces the line reader hands over; a
+// line longer than its buffer comes in several.
+class ErrorLineKeeper {
+public:
+    void add(const char* piece) {
+        std::string_view text(piece);
+        const bool ended = !text.empty() && (text.back() == '\r' || text.back() == '\n');
+        if (ended) {
+            text.remove_suffix(1);
+        }
+        if (m_current.size() < kErrorLineLimit) {
+            m_current.append(text.substr(0, kErrorLineLimit - m_current.size()));
+        }
+        if (ended) {
+            endLine();
+        }
+    }
+
+    // The line so far is whole: the reader met its end or the output's.
+    void endLine() {
+        trim_char(m_current.data(), ' ');
+        m_current.resize(std::strlen(m_current.c_str()));
+        // FFmpeg's closing "Conversion failed!" says nothing of the cause;
+        // the line before it does.
+        if (!m_current.empty() && !is_progress_line(m_current.c_str()) &&
+            m_current != "Conversion failed!") {
+            m_last = m_current;
+        }
+        m_current.clear();
+    }
+
+    std::string take() {
+        endLine();
+        // A cut in the middle of a UTF-8 character would read as U+FFFD.
+        std::size_t end = m_last.size();
+        std::size_t lead = end;
+        while (lead > 0 && (static_cast<unsigned char>(m_last[lead - 1]) & 0xC0) == 0x80) {
+            --lead;
+        }
+        if (end >= kErrorLineLimit && lead > 0) {
+            const auto first = static_cast<unsigned char>(m_last[lead - 1]);
+            const std::size_t length = first >= 0xF0   ? 4
+                                       : first >= 0xE0 ? 3
+                                       : first >= 0xC0 ? 2
+                                                       : 1;
+            if (end - (lead - 1) < length) {
+                end = lead - 1;
+            }
+        }
+        m_last.resize(end);
+        return std::move(m_last);
+    }
+
+private:
+    std::string m_current;
+    std::string m_last;
+};
 
 void* transcode_worker(void* argument) {
     auto* job = static_cast<TranscodeJob*>(argument);
@@ -46,7 +107,9 @@ void* transcode_worker(void* argument) {
         return nullptr;
     }
     char line[kLineBufferSize];
+    ErrorLineKeeper error_line;
     while (job->child.readLine(line, kLineBufferSize) != 0) {
+        error_line.add(line);
         trim_char(line, ' ');
         if (reports_output_failure(line)) {
             output_write_failed = true;
@@ -58,6 +121,7 @@ void* transcode_worker(void* argument) {
             job->callback(job);
         }
     }
+    job->error_line = error_line.take();
     job->exit_code = job->child.wait();
     if (job->exit_code == 0 && output_write_failed) {
         job->exit_code = kJobFailedExitCode;

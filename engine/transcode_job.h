@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 namespace tessarin {
 
 struct TranscodeJob;
+
+// The most of an error line a job keeps, in bytes.
+inline constexpr std::size_t kErrorLineLimit = 512;
 
 // Runs on the worker thread after every output line; the result is ignored.
 using JobCallback = int (*)(TranscodeJob* job);
@@ -29,6 +33,11 @@ struct TranscodeJob {
     JobCallback callback = nullptr;
     void* callback_context = nullptr;
     std::uint32_t exit_code = 0;
+    // The transcoder's last line that was no progress line, as it wrote it,
+    // without its line end and at most kErrorLineLimit bytes; read it once
+    // the job is joined. Under "-v error" FFmpeg writes only errors besides
+    // its progress.
+    std::string error_line;
     bool worker_started = false;
     // Set before the start: the transcoder's standard output is read whole
     // into captured_output and its standard error discarded, so no warning

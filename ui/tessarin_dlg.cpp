@@ -12,6 +12,7 @@
 #include "container_table.h"
 #include "conversion_run.h"
 #include "exit_code.h"
+#include "failure_reason.h"
 #include "file_filter.h"
 #include "file_ops.h"
 #include "job_run.h"
@@ -35,9 +36,24 @@ constexpr std::u16string_view kCannotCreateMessage =
 constexpr std::u16string_view kCompletionQuestion =
     u"Transcoding complete!\nPlease transfer the output video to Mirelo's Documents by "
     u"iTunes.\nDo you want to show the output video?";
+constexpr std::u16string_view kDiskFullMessage =
+    u"Transcoding stopped: the disk is full. \nPlease free some space on it and try again.";
 constexpr std::u16string_view kExitQuestion = u"Transcoding is in progress. Do you want to exit?";
 constexpr std::u16string_view kListDuringRunMessage =
     u"Transcoding is in progress. Please convert the list when it has ended.";
+
+// The words for a run that failed: the list's reason, with the window's own
+// sentences where the reason has nothing more to say.
+std::u16string run_failure_message(const JobRun& run, std::u16string_view output) {
+    const std::u16string reason = run_failure_reason(run, output);
+    if (reason == kDiskFullReason) {
+        return std::u16string(kDiskFullMessage);
+    }
+    if (reason == kJobFailedReason) {
+        return std::u16string(kJobFailureMessage);
+    }
+    return std::u16string(kJobFailureMessage) + u"\n" + reason;
+}
 
 }  // namespace
 
@@ -304,6 +320,11 @@ void CTessarinDlg::RunJob() {
     if (!run.created) {
         ReportJobFailure();
         return;
+    }
+    if (run.exit_code != 0 && !run.stopped) {
+        std::u16string message = run_failure_message(run, m_runOutput);
+        std::lock_guard lock(m_jobMutex);
+        m_failureMessage = std::move(message);
     }
     EndRun(run.exit_code == 0 ? CheckOutput(input.info, plan, m_runOutput) : run.exit_code);
 }

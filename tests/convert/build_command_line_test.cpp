@@ -63,7 +63,7 @@ TEST(BuildCommandLine, EachCodecHasItsEncoder) {
         ASSERT_TRUE(line.has_value());
         EXPECT_EQ(split_command_line(*line),
                   split_command_line(
-                      u"\"/opt/t/bin/ffmpeg\" -i \"/in.mkv\" -map 0:0 -map 0:1 "
+                      u"\"/opt/t/bin/ffmpeg\" -v error -stats -i \"/in.mkv\" -map 0:0 -map 0:1 "
                       u"-c:0 copy -disposition:0 0 -c:1 " +
                       c.encoder +
                       u" -ac:1 2 -b:1 128000 -disposition:1 0 -max_muxing_queue_size 65536 "
@@ -108,7 +108,7 @@ TEST(BuildCommandLine, MapsEveryStreamWithItsOwnFlags) {
                   u"D:\\Movies\\Trip One.mp4", u"D:\\Movies\\[Mirelo]Trip One.mp4", info,
                   list_plan(info, Codec::Aac, Sound::Standard, true))),
               split_command_line(
-                  u"\"D:\\Tools\\bin\\ffmpeg.exe\" -i \"D:\\Movies\\Trip One.mp4\" "
+                  u"\"D:\\Tools\\bin\\ffmpeg.exe\" -v error -stats -i \"D:\\Movies\\Trip One.mp4\" "
                   u"-map 0:0 -map 0:1 -map 0:1 -map 0:2 -map 0:3 -map 0:4 "
                   u"-c:0 copy -disposition:0 default "
                   u"-c:1 aac -ac:1 2 -b:1 128000 -disposition:1 default "
@@ -140,11 +140,11 @@ TEST(BuildCommandLine, EveryPathComesBackAsOneArgument) {
             const std::u16string output = input + u".out";
             const auto arguments = split_command_line(*build_command_line(
                 input, output, info, list_plan(info, Codec::Aac, Sound::Standard, true)));
-            ASSERT_EQ(arguments.size(), 27u);
+            ASSERT_EQ(arguments.size(), 30u);
             EXPECT_EQ(arguments[0], transcoder);
-            EXPECT_EQ(arguments[2], input);
-            EXPECT_EQ(arguments[18], u"title=say \"hi\" \\ (original)");
-            EXPECT_EQ(arguments[26], output);
+            EXPECT_EQ(arguments[5], input);
+            EXPECT_EQ(arguments[21], u"title=say \"hi\" \\ (original)");
+            EXPECT_EQ(arguments[29], output);
         }
     }
 }

@@ -109,9 +109,12 @@ TEST(ListRunner, ReadsThenConvertsAndChecksEachFile) {
     EXPECT_EQ(probe_audio(good).channels, 2);
 
     EXPECT_EQ(observer.ended[1].outcome, FileOutcome::Failed);
-    EXPECT_EQ(observer.ended[1].reason, kJobFailedReason);
+    // FFmpeg's last error line after the runner's own words.
+    EXPECT_EQ(observer.ended[1].reason, std::u16string(kJobFailedReason) + u": " + noise +
+                                            u": Invalid data found when processing input");
     EXPECT_EQ(observer.ended[2].outcome, FileOutcome::Failed);
-    EXPECT_EQ(observer.ended[2].reason, kCannotCreateReason);
+    EXPECT_EQ(observer.ended[2].reason,
+              std::u16string(kCannotCreateReason) + u": No such file or directory");
     EXPECT_EQ(observer.events[2], (Events{"started", "ended"}));
 }
 

@@ -77,5 +77,31 @@ TEST(TranscoderLocation, IsBinFfmpegExeBesideTheExecutable) {
         path_entry_exists(dir_of_path(executable) + std::u16string(transcoder_relative_path())));
 }
 
+// A failed creation keeps GetLastError(); its words are the system's, with
+// no full stop or line end, so a reason can go on after them.
+TEST_F(FileOps, AFailedCreationKeepsTheSystemsCause) {
+    struct Case {
+        std::u16string path;
+        std::uint32_t code;
+    };
+    const Case cases[] = {
+        {m_movie, ERROR_FILE_EXISTS},
+        {m_folder + u"\\missing\\out.mkv", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SystemError error;
+        EXPECT_FALSE(create_new_file(c.path, &error));
+        EXPECT_EQ(error.code, c.code) << utf8_from_utf16(c.path);
+        const std::u16string words = system_error_text(error);
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(words.find_first_of(u"\r\n"), std::u16string::npos) << utf8_from_utf16(words);
+        EXPECT_NE(words.back(), u'.');
+    }
+    EXPECT_TRUE(is_disk_full_error(SystemError{ERROR_DISK_FULL}));
+    EXPECT_TRUE(is_disk_full_error(SystemError{ERROR_HANDLE_DISK_FULL}));
+    EXPECT_FALSE(is_disk_full_error(SystemError{ERROR_ACCESS_DENIED}));
+    EXPECT_FALSE(disk_is_full(m_folder));
+}
+
 }  // namespace
 }  // namespace tessarin

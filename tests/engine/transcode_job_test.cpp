@@ -35,11 +35,11 @@ Outcome run(const std::vector<std::string>& steps, double duration = 0) {
 
 // The duration is the prober's; a Duration line on the way changes nothing.
 TEST(TranscodeJob, CallsBackOncePerLineWithTheCells) {
-    const Outcome outcome = run(
-        {"out", "Input #0\\r\\n", "err", "  Duration: 00:00:20.00, start: 0.000000\\n", "out",
-         "frame=  100 fps= 25 q=-1.0 size=  10kB time=00:00:05.00 bitrate=1.0kbits/s\\r", "out",
-         "no progress here\\n", "out", "a last piece without an end"},
-        10);
+    const Outcome outcome =
+        run({"out", "Input #0\\r\\n", "err", "  Duration: 00:00:20.00, start: 0.000000\\n", "out",
+             "frame=  100 fps= 25 q=-1.0 size=  10kB time=00:00:05.00 bitrate=1.0kbits/s\\r", "out",
+             "no progress here\\n", "out", "a last piece without an end"},
+            10);
     EXPECT_EQ(outcome.exit_code, 0u);
     const auto& s = outcome.record.samples;
     ASSERT_EQ(s.size(), 6u);  // the CRLF counts twice
@@ -73,6 +73,47 @@ TEST(TranscodeJob, ReportsHowTheTranscoderEnded) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.steps).exit_code, c.exit_code) << c.steps[0] << " " << c.steps[1];
+    }
+}
+
+// Under "-v error" FFmpeg writes only errors besides its progress: the job
+// keeps the last line that is no progress line, bounded, whole characters.
+TEST(TranscodeJob, KeepsTheLastErrorLine) {
+    const std::string progress =
+        "frame=  100 fps= 25 q=-1.0 size=  10kB time=00:00:05.00 bitrate=1.0kbits/s\\r";
+    const std::string wide(kErrorLineLimit - 1, 'w');
+    struct Case {
+        std::vector<std::string> steps;
+        std::string error_line;
+    };
+    const Case cases[] = {
+        {{"out", progress, "exit", "0"}, ""},
+        {{"err", "\\n \\r\\n", "exit", "1"}, ""},
+        {{"err", "[mpeg @ 0x1] Unsupported audio codec.\\n", "err",
+          "  Error initializing output stream 0:1 -- \\n", "exit", "1"},
+         "Error initializing output stream 0:1 --"},
+        // Progress after the error, and FFmpeg's own closing words, are no cause.
+        {{"err", "av_interleaved_write_frame(): Invalid argument\\r\\n", "out", progress, "out",
+          "size=  1kB time=00:00:01.00 bitrate=1.0kbits/s\\n", "err", "Conversion failed!\\n",
+          "exit", "1"},
+         "av_interleaved_write_frame(): Invalid argument"},
+        // The last piece needs no line end.
+        {{"err", "first\\n", "err", "no end", "exit", "1"}, "no end"},
+        // A line longer than the reader's buffer is one line, cut at the limit.
+        {{"err", std::string(3000, 'x') + "\\n", "exit", "1"}, std::string(kErrorLineLimit, 'x')},
+        {{"err", std::string(3000, 'x') + "\\n" + "short\\n", "exit", "1"}, "short"},
+        // A cut never halves a character: é is two bytes in UTF-8.
+        {{"err", wide + "é and more\\n", "exit", "1"}, wide},
+        {{"err", wide.substr(1) + "é and more\\n", "exit", "1"}, wide.substr(1) + "é"},
+    };
+    for (const Case& c : cases) {
+        JobRecord record;
+        TranscodeJob* job = create_recording_job(fake_transcoder(c.steps), &record);
+        ASSERT_NE(job, nullptr);
+        transcode_job_start(job);
+        transcode_job_join(job);
+        EXPECT_EQ(job->error_line, c.error_line) << c.steps[1].substr(0, 60);
+        transcode_job_free(job);
     }
 }
 

@@ -1091,6 +1091,20 @@ TEST_F(OutputCheckTest, AnInputCutShortDuringTheRunIsNotComplete) {
     EXPECT_TRUE(std::filesystem::exists(utf8_from_utf16(text(IDC_OUTPUT_VIDEO))));
 }
 
+// A run FFmpeg refuses: its last error line follows the window's own words.
+TEST_F(OutputCheckTest, AFailedRunGivesFFmpegsLastErrorLine) {
+    const std::string input = m_folder + "/download.mkv";
+    make_clip(input, "ac3", 2);
+    set_transcoder_path(wrapper("ffmpeg-wrapper",
+                                std::string("exec '") + TESSARIN_FFMPEG + "' -t nonsense \"$@\""));
+    set_prober_path(u16(TESSARIN_FFPROBE));
+    runToTheEnd(input);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              std::u16string(kJobFailureMessage) +
+                  u"\nFFmpeg could not convert it: Invalid duration specification for t: nonsense");
+}
+
 TEST_F(OutputCheckTest, AnOutputTheProberCannotReadIsAFailure) {
     // Exit 0, and the prober has nothing to say of the output.
     useFake("exit|0");

@@ -1,0 +1,214 @@
+// Why a file of a list failed, in the user's words: the list runner over the
+// real ffmpeg, with a full disk, folders that cannot be written and FFmpeg's
+// own errors.
+#include "failure_reason.h"
+
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "list_runner.h"
+#include "media_fixture.h"
+#include "transcoder_path.h"
+#include "utf16.h"
+
+namespace tessarin {
+namespace {
+
+using namespace tessarin::testing;
+
+// Keeps the reason of the one file a list converts.
+class ReasonObserver : public ListObserver {
+public:
+    void fileRead(std::uint64_t, int, const MediaInfo&) override {}
+    void readingEnded(std::uint64_t) override {}
+    void fileStarted(int) override {}
+    void fileProgress(int, const FileProgress&) override {}
+    void fileChecking(int) override {}
+    void fileEnded(int, FileOutcome ended, const std::u16string& why) override {
+        std::lock_guard lock(m_mutex);
+        outcome = ended;
+        reason = why;
+    }
+    void listEnded() override {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+    void waitForList() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_ended; });
+    }
+
+    FileOutcome outcome = FileOutcome::Skipped;
+    std::u16string reason;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+};
+
+// The reason a list gives for converting input to output.
+std::u16string list_reason(const std::string& input, const MediaInfo& media,
+                           const std::string& output, Codec codec) {
+    ReasonObserver observer;
+    ListRunner runner(observer);
+    runner.convert({{0, utf16_from_utf8(input), media, utf16_from_utf8(output),
+                     list_plan(media, codec, Sound::Standard, false), false}});
+    observer.waitForList();
+    runner.wait();
+    return observer.outcome == FileOutcome::Failed ? observer.reason : u"(not failed)";
+}
+
+// The same, from a child process that runs as nobody: root writes anywhere.
+std::u16string list_reason_as_nobody(const std::string& input, const MediaInfo& media,
+                                     const std::string& output, Codec codec) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return u"(no pipe)";
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const gid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+            _exit(2);
+        }
+        const std::string reason = utf8_from_utf16(list_reason(input, media, output, codec));
+        _exit(write(fds[1], reason.data(), reason.size()) == static_cast<ssize_t>(reason.size())
+                  ? 0
+                  : 3);
+    }
+    close(fds[1]);
+    std::string reason;
+    char buffer[512];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) {
+        reason.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return u"(the child failed)";
+    }
+    return utf16_from_utf8(reason);
+}
+
+class FailureReason : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
+        m_folder = make_temp_folder("reasons");
+        m_clip = m_folder + "/clip.mkv";
+        // Its VORBIS output, some 55 kB, is more than the small disk holds.
+        make_clip(m_clip, "ac3", 10);
+        m_media =
+            probe_file(utf16_from_utf8(TESSARIN_FFPROBE), utf16_from_utf8(m_clip), nullptr).info;
+        ASSERT_TRUE(m_media.opened);
+    }
+
+    void TearDown() override {
+        for (const std::string& mounted : m_mounts) {
+            umount2(mounted.c_str(), MNT_DETACH);
+        }
+    }
+
+    // A small tmpfs at m_folder/name; false unless root may mount it.
+    bool mount_tmpfs(const std::string& name, unsigned long flags) {
+        const std::string path = m_folder + "/" + name;
+        std::filesystem::create_directory(path);
+        if (geteuid() != 0 || mount("tmpfs", path.c_str(), "tmpfs", flags, "size=16k") != 0) {
+            return false;
+        }
+        m_mounts.push_back(path);
+        return true;
+    }
+
+    std::string m_folder;
+    std::string m_clip;
+    MediaInfo m_media;
+    std::vector<std::string> m_mounts;
+};
+
+TEST_F(FailureReason, EachFailureSaysItsCause) {
+    // FFmpeg's log shows most control characters as "?", but not a tab.
+    const std::string noise = m_folder + "/no\tise.mkv";
+    std::ofstream(noise) << std::string(4096, '\x5a');
+    const std::u16string shown_noise = utf16_from_utf8(m_folder) + u"/no\\tise.mkv";
+    struct Case {
+        const char* what;
+        std::function<bool()> arrange;  // false: it cannot be arranged here
+        std::string input;
+        std::string output;
+        Codec codec;
+        std::u16string reason;
+        bool as_nobody = false;
+    };
+    const Case cases[] = {
+        {"a full disk", [&] { return mount_tmpfs("full", 0); }, m_clip, m_folder + "/full/out.mkv",
+         Codec::Vorbis, u"the disk is full"},
+        {"a read-only file system", [&] { return mount_tmpfs("ro", MS_RDONLY); }, m_clip,
+         m_folder + "/ro/out.mkv", Codec::Vorbis,
+         u"cannot create the output file: Read-only file system"},
+        {"a folder the user may not write",
+         [&] {
+             std::filesystem::create_directory(m_folder + "/locked");
+             return chmod((m_folder + "/locked").c_str(), 0555) == 0;
+         },
+         m_clip, m_folder + "/locked/out.mkv", Codec::Vorbis,
+         u"cannot create the output file: Permission denied", geteuid() == 0},
+        {"a missing folder", [] { return true; }, m_clip, m_folder + "/missing/out.mkv",
+         Codec::Vorbis, u"cannot create the output file: No such file or directory"},
+        // MPEG-PS holds no AAC; FFmpeg's last line comes after its cause.
+        {"a codec the container refuses", [] { return true; }, m_clip, m_folder + "/out.mpg",
+         Codec::Aac, u"FFmpeg could not convert it: Error initializing output stream 0:1 --"},
+        // The input's name, in FFmpeg's line, breaks no line of a list.
+        {"an input that is no movie", [] { return true; }, noise, m_folder + "/noise out.mkv",
+         Codec::Vorbis,
+         u"FFmpeg could not convert it: " + shown_noise +
+             u": Invalid data found when processing input"},
+    };
+    std::vector<std::string> not_arranged;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.arrange()) {
+            not_arranged.push_back(c.what);
+            continue;
+        }
+        const std::u16string reason =
+            c.as_nobody ? list_reason_as_nobody(c.input, m_media, c.output, c.codec)
+                        : list_reason(c.input, m_media, c.output, c.codec);
+        EXPECT_EQ(reason, c.reason) << utf8_from_utf16(reason);
+        // No partial output is left behind, on the full disk neither.
+        const std::filesystem::path folder = std::filesystem::path(c.output).parent_path();
+        if (std::filesystem::exists(folder)) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos)
+                    << entry.path();
+            }
+        }
+    }
+    if (!not_arranged.empty()) {
+        std::string which;
+        for (const std::string& what : not_arranged) {
+            which += " " + what + ";";
+        }
+        GTEST_SKIP() << "needs root to mount a small file system:" << which;
+    }
+}
+
+}  // namespace
+}  // namespace tessarin
