@@ -108,7 +108,7 @@ std::optional<std::u16string> build_command_line(std::u16string_view input_path,
             arguments.insert(arguments.end(),
                              {u"-disposition" + at, dispositions_argument(stream.dispositions)});
         }
-        const OutputFormat format = output_format_for(input_path, info);
+        const OutputFormat format = output_format_for(output_path, info);
         arguments.insert(arguments.end(),
                          {u"-max_muxing_queue_size", std::u16string(kMuxingQueuePackets), u"-f",
                           std::u16string(format.muxer)});

@@ -60,8 +60,8 @@ OutputFormat program_stream_format(const MediaInfo& input) {
 
 }  // namespace
 
-OutputFormat output_format_for(std::u16string_view input_path, const MediaInfo& input) {
-    const std::u16string extension = extension_of_path(input_path);
+OutputFormat output_format_for(std::u16string_view output_path, const MediaInfo& input) {
+    const std::u16string extension = extension_of_path(output_path);
     for (const FormatRow& row : kFormatTable) {
         if (equal_ignoring_ascii_case(extension, row.extension)) {
             return row.format.muxer == kProgramStream ? program_stream_format(input) : row.format;

@@ -15,11 +15,11 @@ struct OutputFormat {
     std::array<std::u16string_view, 2> options;
 };
 
-// The format the output of input (its path and FFprobe's reading) is
-// written in. MPEG program streams go by what they hold: a DVD title (NAV
+// The format an output at output_path is written in, input being FFprobe's
+// reading of what it is made from. MPEG program streams go by what they hold: a DVD title (NAV
 // packets) is written by the DVD muxer, which writes new ones; MPEG-2 video
 // as VOB; MPEG-1 video as MPEG-1 system. A type outside the table goes by
 // what FFprobe read, else Matroska.
-OutputFormat output_format_for(std::u16string_view input_path, const MediaInfo& input);
+OutputFormat output_format_for(std::u16string_view output_path, const MediaInfo& input);
 
 }  // namespace tessarin

@@ -57,10 +57,12 @@ MediaInfo dvd_title() {
                             stream(3, StreamType::Subtitle, "dvd_subtitle", "0x20")});
 }
 
+// The command line for input, written beside it as "[Mirelo]" + its name.
 std::vector<std::u16string> arguments_for(const std::u16string& input, const MediaInfo& info,
                                           const FilePlan& plan) {
     set_transcoder_path(u"/usr/bin/ffmpeg");
-    return split_command_line(*build_command_line(input, u"/out/x", info, plan));
+    const std::u16string output = u"/out/[Mirelo]" + input.substr(input.rfind(u'/') + 1);
+    return split_command_line(*build_command_line(input, output, info, plan));
 }
 
 // The arguments that follow `name`, or nothing.
@@ -216,10 +218,10 @@ TEST(CoverImages, AMatroskaCoverIsAttachedAgainWithItsNameAndType) {
     EXPECT_EQ(plan.actions[1], StreamAction::Attach);
     const auto arguments = arguments_for(u"/m/film.mkv", info, plan);
     EXPECT_EQ(std::find(arguments.begin(), arguments.end(), u"0:1"), arguments.end());
-    EXPECT_EQ(
-        after(arguments, u"-attach", 5),
-        (std::vector<std::u16string>{u"/out/x.cover1", u"-metadata:s:t:1", u"filename=cover.jpg",
-                                     u"-metadata:s:t:1", u"mimetype=image/jpeg"}));
+    EXPECT_EQ(after(arguments, u"-attach", 5),
+              (std::vector<std::u16string>{u"/out/[Mirelo]film.mkv.cover1", u"-metadata:s:t:1",
+                                           u"filename=cover.jpg", u"-metadata:s:t:1",
+                                           u"mimetype=image/jpeg"}));
     // The same picture in MP4 is cover art, which the muxer keeps as it is.
     info.format = "mov,mp4,m4a,3gp,3g2,mj2";
     EXPECT_EQ(list_plan(info, Codec::Aac, Sound::Standard, false).actions[1], StreamAction::Copy);
