@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <string>
 
 namespace tessarin {
 namespace {
@@ -56,6 +58,31 @@ std::u16string_view left_out_words(LeftOut reason) {
         }
     }
     return {};
+}
+
+std::optional<std::u16string> copy_refusal(const MediaInfo& info) {
+    static constexpr std::u16string_view kTypeNames[] = {u"video",    u"audio",      u"subtitle",
+                                                         u"data",     u"attachment", u"other"};
+    int position[std::size(kTypeNames)] = {};
+    for (std::size_t i = 0; i < info.streams.size(); ++i) {
+        const StreamInfo& stream = info.streams[i];
+        const auto type = static_cast<std::size_t>(stream.type);
+        ++position[type];
+        // FFprobe 5.1 says "unknown" for a codec FFmpeg has no name for.
+        const bool named = !stream.codec.empty() && stream.codec != "unknown";
+        if (named || stream.type == StreamType::Attachment || left_out_reason(info, i)) {
+            continue;
+        }
+        std::u16string text = u"FFmpeg cannot copy ";
+        text += kTypeNames[type];
+        text += u" track ";
+        for (const char digit : std::to_string(position[type])) {
+            text += static_cast<char16_t>(digit);
+        }
+        text += u", whose codec it does not know";
+        return text;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tessarin

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "media_info.h"
@@ -22,5 +23,11 @@ std::optional<LeftOut> left_out_reason(const MediaInfo& info, std::size_t index)
 
 // The row's words: "programme guide left out".
 std::u16string_view left_out_words(LeftOut reason);
+
+// Why no output can be made of info by copying its streams: one that FFmpeg
+// names no codec for ("FFmpeg cannot copy audio track 2, whose codec it does
+// not know"), which every muxer refuses; nothing when each can be copied or
+// is left out. An attachment needs no codec.
+std::optional<std::u16string> copy_refusal(const MediaInfo& info);
 
 }  // namespace tessarin

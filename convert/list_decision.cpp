@@ -3,6 +3,7 @@
 
 #include "container_table.h"
 #include "file_ops.h"
+#include "left_out_streams.h"
 #include "output_name.h"
 #include "path_helpers.h"
 
@@ -29,6 +30,8 @@ FileDecision decide_list_file(std::u16string_view input, std::u16string_view out
         refuse(FileAction::Skip, kPlaysAlreadyReason);
     } else if (const auto refusal = container_refusal(codec, output)) {
         refuse(FileAction::Refuse, *refusal);
+    } else if (const auto uncopied = copy_refusal(info)) {
+        refuse(FileAction::Refuse, *uncopied);
     } else if (is_same_file(input, output)) {
         // Overwriting the input would delete the movie being converted.
         refuse(FileAction::Refuse, kSameFileReason);

@@ -16,6 +16,7 @@
 #include "file_filter.h"
 #include "file_ops.h"
 #include "job_run.h"
+#include "left_out_streams.h"
 #include "output_check.h"
 #include "output_check_text.h"
 #include "output_name.h"
@@ -256,8 +257,15 @@ bool CTessarinDlg::PrepareOutputFile(const std::u16string& output) {
             return false;
         }
     }
-    if (!create_new_file(output)) {
-        m_prompts.messageBox(kCannotCreateMessage, MessageBoxKind::Ok);
+    if (SystemError error; !create_new_file(output, &error)) {
+        // The system's own words say which: a read-only disk, no permission, no folder.
+        std::u16string message(kCannotCreateMessage);
+        if (const std::u16string cause = system_error_text(error); !cause.empty()) {
+            message += u"\n";
+            message += cause;
+            message += u'.';
+        }
+        m_prompts.messageBox(message, MessageBoxKind::Ok);
         return false;
     }
     return true;
@@ -313,6 +321,14 @@ void CTessarinDlg::RunJob() {
     }
     if (!input.info.opened) {
         ReportJobFailure();
+        return;
+    }
+    if (const auto refusal = copy_refusal(input.info)) {
+        {
+            std::lock_guard lock(m_jobMutex);
+            m_failureMessage = *refusal + u". \nPlease check the input video and try again.";
+        }
+        EndRun(kJobFailedExitCode);
         return;
     }
     const JobRun run =

@@ -3,7 +3,8 @@
 # FFmpeg's own generators and the byte-made pieces in fixtures/.
 #   library_kinds.sh FFMPEG OUT_DIR [KIND...]     (default: every kind)
 # Kinds: dvd.vob guide.ts truehd.m2ts hires.mkv cover.mkv late.mkv dvb.ts
-# bluray.m2ts xvid.avi
+# bluray.m2ts xvid.avi, and, only when named, unknown.mkv (a track whose
+# codec FFmpeg does not know, which no muxer takes).
 set -euo pipefail
 ffmpeg=$1 out=$2
 shift 2
@@ -98,6 +99,13 @@ for kind in "${kinds[@]}"; do
         ff $(video 320x240 25 3) $(tone 440 48000 3) $(tone 660 44100 3) -map 0 -map 1 -map 2 \
             -c:v mpeg4 -vtag XVID -q:v 5 -c:a:0 ac3 -ac:a:0 6 -c:a:1 libmp3lame -q:a:1 4 \
             "$out/xvid.avi"
+        ;;
+    # The MP2 track's codec ID changed, as a tool of its own would write it.
+    unknown.mkv)
+        ff $(video 320x240 25 2) $(tone 440 48000 2) $(tone 660 48000 2) -map 0 -map 1 -map 2 \
+            -c:v libx264 -preset ultrafast -c:a:0 ac3 -c:a:1 mp2 "$out/unknown-body.mkv"
+        LC_ALL=C sed 's|A_MPEG/L2|A_QQQQ/L2|' "$out/unknown-body.mkv" >"$out/unknown.mkv"
+        rm "$out/unknown-body.mkv"
         ;;
     *)
         echo "unknown kind: $kind" >&2

@@ -167,6 +167,20 @@ TEST(LeftOutStreams, EachIsLeftOutForItsReasonAndTheRowSaysSo) {
     EXPECT_FALSE(needs_conversion(lone));
 }
 
+TEST(LeftOutStreams, OnlyATrackOfNoKnownCodecRefusesTheCopy) {
+    // FFprobe's word for an attachment of a type it does not know, too.
+    MediaInfo info = file_of("matroska,webm", {stream(0, StreamType::Video, "h264"),
+                                               stream(1, StreamType::Audio, "ac3"),
+                                               stream(2, StreamType::Attachment, "unknown")});
+    EXPECT_FALSE(copy_refusal(info).has_value());
+    info.streams.push_back(stream(3, StreamType::Subtitle, "unknown"));
+    EXPECT_EQ(copy_refusal(info),
+              u"FFmpeg cannot copy subtitle track 1, whose codec it does not know");
+    // What is left out on purpose needs no copy.
+    const MediaInfo guide = file_of("mpegts", {stream(0, StreamType::Data, "epg", "0x12")});
+    EXPECT_FALSE(copy_refusal(guide).has_value());
+}
+
 // Measured: stereo at 128 kbit/s from each rate, read back.
 TEST(SampleRates, EachEncoderGetsARateItTakes) {
     const int rates[] = {8000,  11025, 12000, 16000, 22050, 24000,  32000,

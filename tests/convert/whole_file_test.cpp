@@ -319,6 +319,23 @@ TEST_F(WholeFileTest, AudioThatStartsLateConverts) {
     EXPECT_EQ(types_of(output), (std::vector<std::string>{"rawvideo", "vorbis"}));
 }
 
+// No muxer takes a track FFmpeg knows no codec for: refused before any run.
+TEST_F(WholeFileTest, ATrackOfAnUnknownCodecRefusesTheFileBeforeItsRun) {
+    const std::string film = make_kind("unknown.mkv");
+    const MediaInfo input = read(film);
+    const std::u16string output = utf16_from_utf8(m_folder + "/out-unknown.mkv");
+    const FileDecision decision =
+        decide_list_file(utf16_from_utf8(film), output, input, ListChoices{});
+    EXPECT_EQ(decision.action, FileAction::Refuse);
+    EXPECT_EQ(decision.reason, u"FFmpeg cannot copy audio track 2, whose codec it does not know");
+    // Forced through, FFmpeg refuses it indeed.
+    EndingObserver observer;
+    ListRunner runner(observer);
+    runner.convert({{0, utf16_from_utf8(film), input, output, decision.plan, true}});
+    observer.waitForEnd();
+    EXPECT_EQ(observer.outcomes[0], FileOutcome::Failed);
+}
+
 // Kinds that converted before: they still do, every track through.
 TEST_F(WholeFileTest, BroadcastAndDiscKindsStillConvert) {
     const std::pair<std::string, std::vector<std::string>> kinds[] = {

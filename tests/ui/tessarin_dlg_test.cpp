@@ -1001,10 +1001,13 @@ TEST_F(OutputPathTest, PathsThatCannotBeWrittenStartNothing) {
     EXPECT_EQ(lastMessage(), u"Cannot overwrite folder.mkv. Please check file permission.");
     EXPECT_TRUE(std::filesystem::is_directory(folder_output));
 
+    // The system's reason follows on a line of its own.
     transcodeTo(m_folder + "/missing folder/out.mkv");
-    EXPECT_EQ(lastMessage(), u"Cannot create output file. Please check write permission.");
+    EXPECT_EQ(lastMessage(), u"Cannot create output file. Please check write permission.\nNo "
+                             u"such file or directory.");
     transcodeTo("");
-    EXPECT_EQ(lastMessage(), u"Cannot create output file. Please check write permission.");
+    EXPECT_EQ(lastMessage(), u"Cannot create output file. Please check write permission.\nNo "
+                             u"such file or directory.");
     EXPECT_FALSE(started());
 }
 
