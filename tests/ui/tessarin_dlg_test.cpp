@@ -1084,7 +1084,8 @@ TEST_F(OutputCheckTest, AnOutputThatEndsEarlyIsNotComplete) {
     set_prober_path(u16(TESSARIN_FFPROBE));
     runToTheEnd(input);
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_NE(prompts.messages[0].text.find(u"ends before the input video does"), std::u16string::npos)
+    EXPECT_NE(prompts.messages[0].text.find(u"ends before the input video does"),
+              std::u16string::npos)
         << utf8_from_utf16(prompts.messages[0].text);
     EXPECT_TRUE(prompts.shownInFolder.empty());
     // The output stays where it is.
