@@ -8,6 +8,7 @@
 #include "exit_code.h"
 #include "media_info.h"
 #include "output_check.h"
+#include "stream_lengths.h"
 #include "transcode_job.h"
 
 namespace tessarin {
@@ -39,8 +40,20 @@ struct ProbeRun {
     MediaInfo info;  // not opened unless the prober read the file
 };
 
-// Lets the prober read what path holds.
+// Lets the prober read what path holds, and notes its path and stamp in the
+// info. A file whose declared length is doubtful has its packets read too,
+// and its duration is then what they span.
 ProbeRun probe_file(std::u16string_view prober, std::u16string_view path, JobWatch* watch);
+
+struct ListedLengths {
+    bool ran = false;      // false: no job could be made
+    bool stopped = false;  // a terminate request reached the prober
+    StreamLengths lengths;
+};
+
+// Lets the prober list the packets of path, which info describes.
+ListedLengths read_stream_lengths(std::u16string_view prober, const MediaInfo& info,
+                                  std::u16string_view path, JobWatch* watch);
 
 struct OutputCheck {
     bool ran = false;      // false: no job could be made to read the output
@@ -49,7 +62,9 @@ struct OutputCheck {
 };
 
 // After a run's exit 0: lets the prober read output and judges it against
-// input, the probe of the run's input, and plan, which the run followed.
+// input, the probe of the run's input, and plan, which the run followed:
+// first whether the input changed since it was read, then the streams, then
+// each stream's length from both files' packets.
 OutputCheck check_output(std::u16string_view prober, const MediaInfo& input, const FilePlan& plan,
                          std::u16string_view output, JobWatch* watch);
 

@@ -72,6 +72,18 @@ std::string tag_of(const Json& stream, std::u16string_view name) {
     return {};
 }
 
+// A stream's bit rate as FFprobe gives it, or as Matroska's statistics tag
+// (mkvmerge's "BPS") has it; 0 when neither does.
+double stated_bit_rate(const Json& stream) {
+    if (const double rate = number_of(stream, "bit_rate"); rate > 0) {
+        return rate;
+    }
+    const std::string tagged = tag_of(stream, u"BPS");
+    double rate = 0;
+    std::from_chars(tagged.data(), tagged.data() + tagged.size(), rate);
+    return std::max(0.0, rate);
+}
+
 StreamInfo stream_of(const Json& stream) {
     StreamInfo info;
     info.index = stream.value("index", 0);
@@ -114,11 +126,14 @@ MediaInfo parse_probe_output(std::string_view json) {
     info.opened = true;
     info.format = text_of(*format, "format_name");
     info.duration = number_of(*format, "duration");
+    info.declared_duration = info.duration;
+    info.size = static_cast<std::uint64_t>(std::max(0.0, number_of(*format, "size")));
     if (const auto streams = document.find("streams");
         streams != document.end() && streams->is_array()) {
         for (const Json& stream : *streams) {
             if (stream.is_object()) {
                 info.streams.push_back(stream_of(stream));
+                info.stated_bit_rate += stated_bit_rate(stream);
             }
         }
     }
@@ -131,6 +146,13 @@ MediaInfo parse_probe_output(std::string_view json) {
 
 bool StreamInfo::has(std::string_view disposition) const {
     return std::find(dispositions.begin(), dispositions.end(), disposition) != dispositions.end();
+}
+
+bool declared_duration_doubtful(const MediaInfo& info) {
+    // A tenth more than the bytes, for the streams' rates are averages.
+    const double needed = info.stated_bit_rate / 8 * info.declared_duration;
+    return info.declared_duration > 0 && info.size > 0 &&
+           needed > 1.1 * static_cast<double>(info.size) + 65536;
 }
 
 bool is_chapter_track(const StreamInfo& stream) {

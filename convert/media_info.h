@@ -1,9 +1,13 @@
 // Conversion: what a file holds, as FFprobe's JSON tells it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "file_ops.h"
 
 namespace tessarin {
 
@@ -38,11 +42,25 @@ struct MediaInfo {
     std::string format;   // FFmpeg's format name: "matroska,webm", "mov,mp4,m4a,3gp,3g2,mj2", ...
     std::vector<StreamInfo> streams;
     int chapters = 0;
+    // The container's own length; duration is the length the file backs up,
+    // its content's when the declared one is doubtful.
+    double declared_duration = 0;
+    std::uint64_t size = 0;      // bytes, as FFprobe gives it; 0 when unknown
+    double stated_bit_rate = 0;  // the streams' stated bit rates, summed; bit/s
+    // Where probe_file read the file, and its stamp just before, so that a
+    // check can tell whether it changed since.
+    std::u16string path;
+    std::optional<FileStamp> stamp;
 };
 
 // What `ffprobe -show_format -show_streams -show_chapters -of json` wrote.
 // Pure; output that is no such JSON reads as a file not opened.
 MediaInfo parse_probe_output(std::string_view json);
+
+// A declared length the file cannot back up: its streams' stated bit rates
+// need more bytes than it has (a download cut short, recordings joined at a
+// timestamp jump).
+bool declared_duration_doubtful(const MediaInfo& info);
 
 // The chapter track MP4 and MOV files carry beside their chapters (FFmpeg
 // 5.1), or its "gpmd" leftover of an earlier copy; timecode and other data

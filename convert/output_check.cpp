@@ -183,16 +183,51 @@ OutputJudgement judge_output(const MediaInfo& input, const FilePlan& plan, const
         return {OutputVerdict::Differs, u"The output lost its chapters."};
     }
 
-    if (input.duration > 0) {
-        const double tolerance = std::max(1.0, input.duration * 0.005);
-        if (output.duration < input.duration - tolerance) {
-            return {OutputVerdict::Shorter, {}};
-        }
-        if (output.duration > input.duration + tolerance) {
-            return {OutputVerdict::Longer, {}};
-        }
-    }
     return {};
+}
+
+OutputJudgement judge_lengths(const MediaInfo& input, const FilePlan& plan, const MediaInfo& output,
+                              const StreamLengths& input_lengths,
+                              const StreamLengths& output_lengths) {
+    const auto tolerance = [](double length) { return std::max(1.0, length * 0.005); };
+    // Each output stream with the one it came from: by type, in order.
+    std::map<StreamType, std::vector<int>> sources;
+    for (const OutputStream& stream : output_streams(input, plan)) {
+        sources[stream.source->type].push_back(stream.source->index);
+    }
+    std::map<StreamType, std::size_t> taken;
+    bool shorter = false;
+    bool longer = false;
+    for (const StreamInfo& stream : output.streams) {
+        if (is_chapter_track(stream)) {
+            continue;
+        }
+        const std::vector<int>& from = sources[stream.type];
+        const std::size_t position = taken[stream.type]++;
+        if (position >= from.size()) {
+            continue;
+        }
+        const double wanted = input_lengths.length(from[position]);
+        if (wanted < 0) {
+            continue;
+        }
+        const double got = std::max(0.0, output_lengths.length(stream.index));
+        shorter = shorter || got < wanted - tolerance(wanted);
+        longer = longer || got > wanted + tolerance(wanted);
+    }
+    if (!shorter && !longer) {
+        return {};
+    }
+    // The input's own fault first, where it has one.
+    if (input_lengths.jumped) {
+        return {OutputVerdict::JumpNotCopied, {}};
+    }
+    const double content = input_lengths.content();
+    if (shorter && input.declared_duration > 0 &&
+        content < input.declared_duration - tolerance(input.declared_duration)) {
+        return {OutputVerdict::IncompleteInput, {}};
+    }
+    return {shorter ? OutputVerdict::Shorter : OutputVerdict::Longer, {}};
 }
 
 }  // namespace tessarin

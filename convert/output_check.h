@@ -6,6 +6,7 @@
 
 #include "file_plan.h"
 #include "media_info.h"
+#include "stream_lengths.h"
 
 namespace tessarin {
 
@@ -16,8 +17,12 @@ enum class OutputVerdict {
     WrongAudio,  // a converted stream in another codec, or not two channels
     WrongRate,   // a converted stream not at the rate planned for it
     Differs,     // a stream, a field of one, or the chapters not as they went in
-    Shorter,     // the input changed or was cut during the run
+    Shorter,     // an output stream ends before its input stream
     Longer,
+    InputChanged,     // the input's size or time is not what it was when read
+    IncompleteInput,  // shorter, and the input ends before its declared length
+    JumpNotCopied,    // the lengths differ across the input's timestamp jump
+    InputUnreadable,  // the input's packets cannot be listed any more
 };
 
 struct OutputJudgement {
@@ -29,9 +34,17 @@ struct OutputJudgement {
 // input and output as the prober read them; plan as the run followed it;
 // output_path names the container, whose table says which fields it keeps.
 // Every stream is compared with the one it came from, field by field where
-// the container keeps the field; the durations must agree within the larger
-// of 1 s and 0.5 %.
+// the container keeps the field.
 OutputJudgement judge_output(const MediaInfo& input, const FilePlan& plan, const MediaInfo& output,
                              std::u16string_view output_path);
+
+// The lengths, once judge_output has found the streams as they should be:
+// each output stream must end where the stream it came from ends, both
+// counted from their file's first packet with the input's timestamp jumps
+// taken out, within the larger of 1 s and 0.5 %. A stream without timed
+// packets in the input is not judged.
+OutputJudgement judge_lengths(const MediaInfo& input, const FilePlan& plan, const MediaInfo& output,
+                              const StreamLengths& input_lengths,
+                              const StreamLengths& output_lengths);
 
 }  // namespace tessarin

@@ -23,12 +23,28 @@ std::u16string output_check_message(const OutputJudgement& judgement, Codec code
         case OutputVerdict::Differs:
             return judgement.difference + u" \nPlease check the input video and try again.";
         case OutputVerdict::Shorter:
-            return u"Transcoding ended, but the output video is shorter than the input video: "
-                   u"the input may have changed or been cut during transcoding. \nPlease check "
-                   u"the input video and try again.";
+            return u"Transcoding ended, but the output video ends before the input video does: "
+                   u"the input may be damaged. \nPlease check the input video and try again.";
         case OutputVerdict::Longer:
             return u"Transcoding ended, but the output video is longer than the input video. "
                    u"\nPlease check the input video and try again.";
+        case OutputVerdict::InputChanged:
+            return u"Transcoding ended, but the input video changed after it was read: something "
+                   u"may still be writing it. \nPlease wait until the input video is complete "
+                   u"and try again.";
+        case OutputVerdict::IncompleteInput:
+            return u"Transcoding ended, but the output video is short: the input ends before its "
+                   u"declared length: it may be an incomplete download. \nPlease download the "
+                   u"input video again and try again.";
+        case OutputVerdict::JumpNotCopied:
+            return u"Transcoding ended, but the output video's length differs from the input's: "
+                   u"the input's timestamps jump (as where recordings were joined) and FFmpeg "
+                   u"could not copy it through the jump. \nPlease convert each recording on its "
+                   u"own.";
+        case OutputVerdict::InputUnreadable:
+            return u"Transcoding ended, but the input video can no longer be read, so the "
+                   u"output cannot be checked against it. \nPlease check the input video and "
+                   u"try again.";
     }
     return {};
 }

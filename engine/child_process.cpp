@@ -51,6 +51,10 @@ std::string ChildProcess::readAll() {
     return output;
 }
 
+std::size_t ChildProcess::readSome(char* buffer, std::size_t size) {
+    return read_child_output(m_output, m_child, m_childHasEnded, buffer, size);
+}
+
 std::uint32_t ChildProcess::wait() {
     wait_for_child(m_child);
     std::lock_guard lock(m_lock);

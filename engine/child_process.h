@@ -36,6 +36,8 @@ public:
     int readLine(char* buffer, int limit);
     // The rest of the child's output, as it comes, up to its end.
     std::string readAll();
+    // Up to size bytes of the child's output, as many as have come; 0 at its end.
+    std::size_t readSome(char* buffer, std::size_t size);
     // Waits until the child has ended, reaps it and returns its exit code.
     std::uint32_t wait();
 

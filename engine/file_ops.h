@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,15 @@ bool rename_file(std::u16string_view from, std::u16string_view to, bool replace)
 // Both paths name the same file once links are followed; a path that does not
 // exist is the same only as an equal path.
 bool is_same_file(std::u16string_view a, std::u16string_view b);
+
+// A file's size and last write time, enough to tell that it changed.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // in the platform's own units
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at path, links followed; none when it cannot be read.
+std::optional<FileStamp> file_stamp(std::u16string_view path);
 
 }  // namespace tessarin

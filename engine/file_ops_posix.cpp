@@ -96,4 +96,14 @@ bool is_same_file(std::u16string_view a, std::u16string_view b) {
     return a == b;
 }
 
+std::optional<FileStamp> file_stamp(std::u16string_view path) {
+    struct stat info {};
+    if (stat(utf8_from_utf16(path).c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileStamp{
+        static_cast<std::uint64_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 }  // namespace tessarin

@@ -101,6 +101,14 @@ void* transcode_worker(void* argument) {
                                                                    : ErrorOutput::WithOutput)) {
         fail_transcoder_launch();
     }
+    if (job->capture_output && job->output_sink != nullptr) {
+        char piece[16384];
+        while (const std::size_t got = job->child.readSome(piece, sizeof piece)) {
+            job->output_sink(job->sink_context, std::string_view(piece, got));
+        }
+        job->exit_code = job->child.wait();
+        return nullptr;
+    }
     if (job->capture_output) {
         job->captured_output = job->child.readAll();
         job->exit_code = job->child.wait();

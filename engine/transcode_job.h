@@ -21,6 +21,9 @@ inline constexpr std::size_t kErrorLineLimit = 512;
 // Runs on the worker thread after every output line; the result is ignored.
 using JobCallback = int (*)(TranscodeJob* job);
 
+// Takes a captured output piece by piece, as it comes.
+using OutputSink = void (*)(void* context, std::string_view piece);
+
 // One run of the transcoder over one command line.
 struct TranscodeJob {
     std::optional<std::u16string> main_command;
@@ -44,6 +47,10 @@ struct TranscodeJob {
     // can break what it writes; no lines, no callback.
     bool capture_output = false;
     std::string captured_output;
+    // With capture_output: the output goes to output_sink as it comes
+    // instead, so that a long listing is never held whole.
+    OutputSink output_sink = nullptr;
+    void* sink_context = nullptr;
 };
 
 TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command, JobCallback callback,

@@ -1077,9 +1077,9 @@ TEST_F(OutputCheckTest, WhatTheContainerCannotHoldIsRefusedBeforeTheRun) {
     EXPECT_EQ(text(IDC_CODEC_NOTE), kVorbisInTs);
 }
 
-TEST_F(OutputCheckTest, AnInputCutShortDuringTheRunIsNotComplete) {
-    // The transcoder reads only the first second, as when the input's end is
-    // lost during the run, and still exits with 0.
+TEST_F(OutputCheckTest, AnOutputThatEndsEarlyIsNotComplete) {
+    // The transcoder reads only the first second, as when it stops at damage
+    // in the input, and still exits with 0.
     const std::string input = m_folder + "/download.mkv";
     make_clip(input, "ac3", 6);
     set_transcoder_path(
@@ -1087,7 +1087,8 @@ TEST_F(OutputCheckTest, AnInputCutShortDuringTheRunIsNotComplete) {
     set_prober_path(u16(TESSARIN_FFPROBE));
     runToTheEnd(input);
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_NE(prompts.messages[0].text.find(u"shorter than the input video"), std::u16string::npos)
+    EXPECT_NE(prompts.messages[0].text.find(u"ends before the input video does"),
+              std::u16string::npos)
         << utf8_from_utf16(prompts.messages[0].text);
     EXPECT_TRUE(prompts.shownInFolder.empty());
     // The output stays where it is.
