@@ -20,6 +20,7 @@
 #include "job_run.h"
 #include "list_runner.h"
 #include "media_fixture.h"
+#include "output_name.h"
 #include "transcoder_path.h"
 #include "utf16.h"
 
@@ -48,7 +49,8 @@ std::string last_line(const std::string& text) {
 std::vector<std::string> outputs_in(const std::string& folder) {
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.path().filename().string().rfind("[Mirelo]", 0) == 0)
+        if (entry.path().filename().string().rfind("[Mirelo]", 0) == 0 ||
+            !partial_of_run_file(entry.path().filename().u16string()).empty())
             found.push_back(fs::relative(entry.path(), folder).string());
     std::sort(found.begin(), found.end());
     return found;
