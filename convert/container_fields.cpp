@@ -2,12 +2,13 @@
 #include "container_fields.h"
 
 #include "ascii_case.h"
+#include "output_name.h"
 #include "path_helpers.h"
 
 namespace tessarin {
 
 const ContainerFields* container_fields_for(std::u16string_view output_path) {
-    const std::u16string extension = extension_of_path(output_path);
+    const std::u16string extension = output_type_extension(output_path);
     for (const ContainerFields& row : kContainerFields) {
         if (equal_ignoring_ascii_case(extension, row.extension)) {
             return &row;

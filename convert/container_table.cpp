@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ascii_case.h"
+#include "output_name.h"
 #include "path_helpers.h"
 
 namespace tessarin {
@@ -24,7 +25,7 @@ std::u16string spoken_list(const std::vector<std::u16string_view>& names) {
 }  // namespace
 
 std::optional<std::u16string> container_refusal(Codec codec, std::u16string_view output_path) {
-    const std::u16string extension = extension_of_path(output_path);
+    const std::u16string extension = output_type_extension(output_path);
     for (const ContainerRow& row : kContainerTable) {
         if (!equal_ignoring_ascii_case(extension, row.extension) ||
             row.holds[static_cast<std::size_t>(codec_index(codec))]) {

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "file_ops.h"
 #include "file_plan.h"
+#include "output_name.h"
 #include "transcoder_path.h"
 #include "utf16.h"
 
@@ -27,7 +28,7 @@ bool is_matroska_cover(const MediaInfo& info, const StreamInfo& stream) {
 
 std::u16string cover_copy_path(std::u16string_view output, std::size_t n) {
     std::u16string path(output);
-    path += u".cover";
+    path += kCoverCopySuffix;
     path += utf16_from_utf8(std::to_string(n + 1));
     return path;
 }

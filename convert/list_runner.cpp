@@ -2,16 +2,22 @@
 #include "list_runner.h"
 
 #include <algorithm>
+#include <exception>
+#include <mutex>
+#include <new>
 
 #include "ascii_case.h"
 #include "clock.h"
 #include "conversion_run.h"
 #include "exit_code.h"
 #include "file_ops.h"
+#include "held_file.h"
 #include "output_check_text.h"
 #include "output_name.h"
+#include "partial_cleanup.h"
 #include "path_helpers.h"
 #include "transcoder_path.h"
+#include "utf16.h"
 
 namespace tessarin {
 namespace {
@@ -27,20 +33,43 @@ std::uint32_t exit_code_of(const JobRun& run) {
     return run.stopped ? kStoppedExitCode : run.exit_code;
 }
 
+// A partial output, held from its creation until it is renamed or deleted,
+// so that no other run's clean-up removes it meanwhile.
+struct Partial {
+    std::u16string path;
+    HeldFile hold;
+};
+
 // Creates a partial name for output that no one else holds; empty when
 // none, with the system's cause in error when the folder refused it.
-std::u16string create_partial_output(const std::u16string& output, SystemError& error) {
+Partial create_partial_output(const std::u16string& output, SystemError& error) {
     for (int attempt = 1; attempt <= kPartialAttempts; ++attempt) {
-        std::u16string partial = partial_output_path(output, attempt);
+        Partial partial{partial_output_path(output, attempt), {}};
         error = {};
-        if (create_new_file(partial, &error)) {
+        partial.hold = HeldFile::create(partial.path, &error);
+        if (partial.hold.held()) {
             return partial;
         }
-        if (!path_entry_exists(partial)) {
+        if (!path_entry_exists(partial.path)) {
             break;  // the folder refuses it, not a name taken
         }
     }
     return {};
+}
+
+// Why a file failed when Tessarin itself could not go on with it: an
+// exception on one of the runner's threads.
+std::u16string exception_reason(std::exception_ptr caught) {
+    std::u16string reason(kTessarinFailedReason);
+    try {
+        std::rethrow_exception(caught);
+    } catch (const std::bad_alloc&) {
+        reason += u": out of memory";
+    } catch (const std::exception& error) {
+        reason += u": " + utf16_from_utf8(error.what());
+    } catch (...) {
+    }
+    return reason;
 }
 
 }  // namespace
@@ -63,7 +92,9 @@ struct ListRunner::Reading {
 // One convert(): its files, shared by its workers.
 struct ListRunner::Conversion {
     std::vector<PlannedFile> plan;
-    std::vector<bool> sameOutput;  // an earlier file writes the same output
+    std::vector<std::u16string> folders;  // where its outputs go, each once
+    std::once_flag cleaned;               // what killed runs left there is removed
+    std::vector<bool> sameOutput;         // an earlier file writes the same output
     std::atomic<std::size_t> next{0};
     std::atomic<int> workersLeft{0};
 };
@@ -94,14 +125,27 @@ public:
     }
 
     void jobEnded(TranscodeJob* job) override {
+        if (job->launch_failed) {
+            m_trouble = std::u16string(kCannotStartReason) + u": " +
+                        system_error_text(SystemError{job->launch_error});
+        } else if (!job->worker_error.empty()) {
+            m_trouble =
+                std::u16string(kTessarinFailedReason) + u": " + utf16_from_utf8(job->worker_error);
+        }
         std::lock_guard lock(m_runner.m_mutex);
         m_runner.m_jobs.erase(job);
         m_runner.m_conversions.erase(job);
     }
 
+    // Why the last failed job failed when it was Tessarin's side: its
+    // program could not be started, or its worker met an exception. Empty
+    // when neither.
+    const std::u16string& trouble() const { return m_trouble; }
+
 private:
     ListRunner& m_runner;
     bool m_cancellable;
+    std::u16string m_trouble;
 };
 
 ListRunner::ListRunner(ListObserver& observer)
@@ -123,7 +167,11 @@ bool ListRunner::startThread(std::function<void()> body) {
     }
     try {
         std::thread([this, body = std::move(body)] {
-            body();
+            try {
+                body();
+            } catch (...) {
+                // Each file's trouble is its own; what is left must not end the program.
+            }
             std::lock_guard lock(m_mutex);
             --m_threads;
             m_threadsDone.notify_all();
@@ -178,8 +226,13 @@ void ListRunner::readFiles(std::uint64_t reading, const std::shared_ptr<Reading>
         if (next >= files->inputs.size() || m_reading != reading) {
             break;
         }
-        m_observer.fileRead(reading, static_cast<int>(next),
-                            probe_file(prober, files->inputs[next], &registration).info);
+        MediaInfo info;
+        try {
+            info = probe_file(prober, files->inputs[next], &registration).info;
+        } catch (...) {
+            info = MediaInfo{};  // one file's trouble: it could not be read
+        }
+        m_observer.fileRead(reading, static_cast<int>(next), info);
     }
     if (--files->readersLeft == 0) {
         m_observer.readingEnded(reading);
@@ -199,6 +252,12 @@ void ListRunner::convert(std::vector<PlannedFile> plan) {
                                        ? ascii_lowercase(planned.output)
                                        : planned.output;
         conversion->sameOutput.push_back(!outputs.insert(key).second);
+    }
+    std::set<std::u16string> folders;
+    for (const PlannedFile& planned : plan) {
+        if (folders.insert(dir_of_path(planned.output)).second) {
+            conversion->folders.push_back(dir_of_path(planned.output));
+        }
     }
     conversion->plan = std::move(plan);
     // An empty plan still gets its one worker, which ends the list.
@@ -237,6 +296,16 @@ int ListRunner::sendProgress(TranscodeJob* job) {
 // Each worker checks its output while it converts its next file: describing
 // a file costs FFmpeg's start-up, about as long as converting a short clip.
 void ListRunner::convertFiles(const std::shared_ptr<Conversion>& conversion) {
+    // Once, before any of this list's files is written; the others wait.
+    std::call_once(conversion->cleaned, [&conversion] {
+        for (const std::u16string& folder : conversion->folders) {
+            try {
+                remove_left_partials(folder);
+            } catch (...) {
+                // What is left stays for the next run; this one goes on.
+            }
+        }
+    });
     std::jthread checking;  // the previous output's check; joined before the next one
     for (;;) {
         const std::size_t next = conversion->next++;
@@ -253,7 +322,12 @@ void ListRunner::convertFiles(const std::shared_ptr<Conversion>& conversion) {
         } else {
             // The previous check goes on beside this conversion; handing
             // this file's check to checking joins it first.
-            convertFile(planned, checking);
+            try {
+                convertFile(planned, checking);
+            } catch (...) {
+                m_observer.fileEnded(planned.index, FileOutcome::Failed,
+                                     exception_reason(std::current_exception()));
+            }
         }
     }
     if (checking.joinable()) {
@@ -267,20 +341,29 @@ void ListRunner::convertFiles(const std::shared_ptr<Conversion>& conversion) {
 void ListRunner::convertFile(const PlannedFile& planned, std::jthread& checking) {
     m_observer.fileStarted(planned.index);
     SystemError create_error;
-    const std::u16string partial = create_partial_output(planned.output, create_error);
-    if (partial.empty()) {
+    auto partial = std::make_shared<Partial>(create_partial_output(planned.output, create_error));
+    if (!partial->hold.held()) {
         m_observer.fileEnded(planned.index, FileOutcome::Failed,
                              create_failure_reason(create_error));
         return;
     }
     Registration registration(*this, true);
     ProgressContext context{this, planned.index};
-    const JobRun run = run_conversion(planned.input, partial, planned.media, planned.plan,
-                                      sendProgress, &context, &registration);
-    const std::uint32_t exit_code = exit_code_of(run);
+    JobRun run;
+    std::u16string trouble;
+    try {
+        run = run_conversion(planned.input, partial->path, planned.media, planned.plan,
+                             sendProgress, &context, &registration);
+        trouble = registration.trouble();
+    } catch (...) {
+        trouble = exception_reason(std::current_exception());
+    }
+    const std::uint32_t exit_code = trouble.empty() ? exit_code_of(run) : kJobFailedExitCode;
     if (exit_code == 0) {
         m_observer.fileChecking(planned.index);
-        auto check = [this, planned, partial] { checkOutput(planned, partial); };
+        auto check = [this, planned, partial] {
+            checkOutput(planned, partial->path, partial->hold);
+        };
         try {
             checking = std::jthread(check);
         } catch (const std::system_error&) {
@@ -289,9 +372,12 @@ void ListRunner::convertFile(const PlannedFile& planned, std::jthread& checking)
         return;
     }
     // Asked while the partial output still holds the disk it filled.
-    const std::u16string reason =
-        exit_code == kStoppedExitCode ? std::u16string() : run_failure_reason(run, partial);
-    delete_file(partial);
+    std::u16string reason;
+    if (exit_code != kStoppedExitCode) {
+        reason = !trouble.empty() ? trouble : run_failure_reason(run, partial->path);
+    }
+    delete_file(partial->path);
+    partial->hold.release();
     if (exit_code == kStoppedExitCode) {
         m_observer.fileEnded(planned.index, FileOutcome::Stopped, {});
     } else {
@@ -299,24 +385,35 @@ void ListRunner::convertFile(const PlannedFile& planned, std::jthread& checking)
     }
 }
 
-void ListRunner::checkOutput(const PlannedFile& planned, const std::u16string& partial) {
-    Registration registration(*this, false);
-    const OutputCheck check =
-        check_output(get_prober_path(), planned.media, planned.plan, partial, &registration);
+void ListRunner::checkOutput(const PlannedFile& planned, const std::u16string& partial,
+                             HeldFile& hold) {
     FileOutcome outcome = FileOutcome::Converted;
     std::u16string reason;
-    if (check.stopped) {  // end() reached it
-        outcome = FileOutcome::Stopped;
-    } else if (check.judgement.verdict != OutputVerdict::Complete) {
+    try {
+        Registration registration(*this, false);
+        const OutputCheck check =
+            check_output(get_prober_path(), planned.media, planned.plan, partial, &registration);
+        if (check.stopped) {  // end() reached it
+            outcome = FileOutcome::Stopped;
+        } else if (!registration.trouble().empty()) {
+            outcome = FileOutcome::Failed;
+            reason = registration.trouble();
+        } else if (check.judgement.verdict != OutputVerdict::Complete) {
+            outcome = FileOutcome::Failed;
+            reason = output_check_reason(check.judgement, planned.plan.codec);
+        } else if (!rename_file(partial, planned.output, planned.overwrite)) {
+            outcome = FileOutcome::Failed;
+            reason = kCannotNameReason;
+        }
+    } catch (...) {
         outcome = FileOutcome::Failed;
-        reason = output_check_reason(check.judgement, planned.plan.codec);
-    } else if (!rename_file(partial, planned.output, planned.overwrite)) {
-        outcome = FileOutcome::Failed;
-        reason = kCannotNameReason;
+        reason = exception_reason(std::current_exception());
     }
     if (outcome != FileOutcome::Converted) {
         delete_file(partial);
     }
+    // Renamed or deleted while held, so no clean-up came in between.
+    hold.release();
     m_observer.fileEnded(planned.index, outcome, reason);
 }
 

@@ -16,6 +16,7 @@
 
 #include "failure_reason.h"
 #include "file_plan.h"
+#include "held_file.h"
 #include "job_run.h"
 #include "media_info.h"
 #include "transcode_job.h"
@@ -28,6 +29,11 @@ inline constexpr std::u16string_view kCannotOverwriteReason = u"cannot overwrite
 inline constexpr std::u16string_view kCannotNameReason = u"cannot give the output its name";
 inline constexpr std::u16string_view kSameOutputReason =
     u"another file in the list has the same output";
+// The transcoder or the prober could not be started; the system's words follow.
+inline constexpr std::u16string_view kCannotStartReason = u"cannot start FFmpeg";
+// Tessarin itself could not go on with the file (memory ran out, ...); what
+// went wrong follows.
+inline constexpr std::u16string_view kTessarinFailedReason = u"Tessarin could not go on with it";
 
 // Files converted at once unless the caller chooses: one a core.
 int default_files_at_once();
@@ -98,8 +104,10 @@ public:
     void stopReading();
 
     // Converts plan's files, several at once. Each is written under a
-    // partial name beside its output, checked, and only then renamed to its
-    // output; a file that fails or stops leaves nothing behind.
+    // partial name beside its output (output_name.h), held while it is
+    // written, checked, and only then renamed to its output; a file that
+    // fails or stops leaves nothing behind. First, what killed runs left in
+    // the outputs' folders, and no run holds, is removed.
     void convert(std::vector<PlannedFile> plan);
     // Stops every running conversion and skips the files not started.
     void stopList();
@@ -121,7 +129,9 @@ private:
     void convertFiles(const std::shared_ptr<Conversion>& conversion);
     // Converts planned and reports its end, or hands its output to checking.
     void convertFile(const PlannedFile& planned, std::jthread& checking);
-    void checkOutput(const PlannedFile& planned, const std::u16string& partial);
+    // Checks the output written to partial and renames it, or deletes it;
+    // then lets go of it and reports the file's end.
+    void checkOutput(const PlannedFile& planned, const std::u16string& partial, HeldFile& hold);
     static int sendProgress(TranscodeJob* job);
 
     ListObserver& m_observer;

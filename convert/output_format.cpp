@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ascii_case.h"
+#include "output_name.h"
 #include "path_helpers.h"
 
 namespace tessarin {
@@ -61,7 +62,7 @@ OutputFormat program_stream_format(const MediaInfo& input) {
 }  // namespace
 
 OutputFormat output_format_for(std::u16string_view output_path, const MediaInfo& input) {
-    const std::u16string extension = extension_of_path(output_path);
+    const std::u16string extension = output_type_extension(output_path);
     for (const FormatRow& row : kFormatTable) {
         if (equal_ignoring_ascii_case(extension, row.extension)) {
             return row.format.muxer == kProgramStream ? program_stream_format(input) : row.format;

@@ -15,7 +15,7 @@ struct OutputFormat {
     std::array<std::u16string_view, 2> options;
 };
 
-// The format an output at output_path is written in, input being FFprobe's
+// The format an output at output_path (or its partial) is written in, input being FFprobe's
 // reading of what it is made from. MPEG program streams go by what they hold: a DVD title (NAV
 // packets) is written by the DVD muxer, which writes new ones; MPEG-2 video
 // as VOB; MPEG-1 video as MPEG-1 system. A type outside the table goes by

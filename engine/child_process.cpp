@@ -20,7 +20,8 @@ bool ChildProcess::openOutput() {
 
 bool ChildProcess::launch(const std::u16string& command, ErrorOutput error) {
     SpawnedChild child;
-    const bool started = spawn_child_process(command, m_output, m_outputWriteEnd, error, child);
+    const bool started =
+        spawn_child_process(command, m_output, m_outputWriteEnd, error, child, m_launchError);
     // The child holds its own copy; ours would keep the output open forever.
     close_pipe(m_outputWriteEnd);
     if (!started) {

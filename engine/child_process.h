@@ -27,9 +27,12 @@ public:
     // Creates the output pipe; false when the system gives none.
     bool openOutput();
     // Starts command, one command line by our quoting rule, hidden, with the
-    // pipe as its output. False when nothing could be started. A terminate
-    // that came first ends the child at once.
+    // pipe as its output. False when nothing could be started, with the
+    // system's cause in launchError(). A terminate that came first ends the
+    // child at once.
     bool launch(const std::u16string& command, ErrorOutput error = ErrorOutput::WithOutput);
+    // Why the last launch failed: errno or GetLastError(); 0 when unknown.
+    std::uint32_t launchError() const { return m_launchError; }
     // One line of the child's output, as read_output_line; 0 at its end.
     // Where the platform can watch for the child's end, the output ends then,
     // even if a process the child started still holds the pipe.
@@ -61,6 +64,7 @@ private:
     PipeHandle m_output = kNoPipe;
     PipeHandle m_outputWriteEnd = kNoPipe;
     bool m_childHasEnded = false;
+    std::uint32_t m_launchError = 0;
 };
 
 }  // namespace tessarin

@@ -32,9 +32,11 @@ enum class ErrorOutput {
 
 // Starts command with output's write end as its standard output (and
 // standard error, as error says); read_end is the end this process reads,
-// for the platform to ready for reading together with the end watch.
+// for the platform to ready for reading together with the end watch. When
+// nothing could be started, cause is the system's error (errno,
+// GetLastError()).
 bool spawn_child_process(const std::u16string& command, PipeHandle read_end, PipeHandle write_end,
-                         ErrorOutput error, SpawnedChild& child);
+                         ErrorOutput error, SpawnedChild& child, std::uint32_t& cause);
 
 // Ends a child that has not been reaped. True when it was still running, so
 // that its end is the kill's doing.

@@ -71,10 +71,12 @@ void prepare_platform_for_children() {
 }
 
 bool spawn_child_process(const std::u16string& command, PipeHandle read_end, PipeHandle write_end,
-                         ErrorOutput error, SpawnedChild& child) {
+                         ErrorOutput error, SpawnedChild& child, std::uint32_t& cause) {
+    int spawn_error = 0;
     const pid_t pid = spawn_child(argument_vector(command), static_cast<int>(write_end),
-                                  error == ErrorOutput::Discarded);
+                                  error == ErrorOutput::Discarded, &spawn_error);
     if (pid == 0) {
+        cause = static_cast<std::uint32_t>(spawn_error);
         return false;
     }
     child.process = pid;

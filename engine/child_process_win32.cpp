@@ -42,7 +42,8 @@ HANDLE children_job_object() {
 void prepare_platform_for_children() {}
 
 bool spawn_child_process(const std::u16string& command, PipeHandle /*read_end*/,
-                         PipeHandle write_end, ErrorOutput error, SpawnedChild& child) {
+                         PipeHandle write_end, ErrorOutput error, SpawnedChild& child,
+                         std::uint32_t& cause) {
     // CreateProcessW may write into the command line, so it gets a copy.
     std::vector<wchar_t> command_copy(command.begin(), command.end());
     command_copy.push_back(L'\0');
@@ -62,6 +63,7 @@ bool spawn_child_process(const std::u16string& command, PipeHandle /*read_end*/,
         null_device = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   &attributes, OPEN_EXISTING, 0, nullptr);
         if (null_device == INVALID_HANDLE_VALUE) {
+            cause = GetLastError();
             return false;
         }
         startup.hStdError = null_device;
@@ -78,6 +80,7 @@ bool spawn_child_process(const std::u16string& command, PipeHandle /*read_end*/,
                         (job_object != nullptr ? CREATE_SUSPENDED : 0);
     const bool created = CreateProcessW(nullptr, command_copy.data(), nullptr, nullptr, TRUE, flags,
                                         nullptr, nullptr, &startup, &information) != 0;
+    cause = created ? 0 : GetLastError();
     if (null_device != INVALID_HANDLE_VALUE) {
         CloseHandle(null_device);
     }

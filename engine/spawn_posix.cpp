@@ -103,8 +103,13 @@ private:
 
 }  // namespace
 
-pid_t spawn_child(const std::vector<std::string>& arguments, int output_fd, bool discard_errors) {
+pid_t spawn_child(const std::vector<std::string>& arguments, int output_fd, bool discard_errors,
+                  int* error) {
+    int ignored = 0;
+    int& cause = error != nullptr ? *error : ignored;
+    cause = 0;
     if (arguments.empty()) {
+        cause = ENOENT;
         return 0;
     }
     const std::string path = program_path(arguments[0]);
@@ -119,6 +124,7 @@ pid_t spawn_child(const std::vector<std::string>& arguments, int output_fd, bool
     // closes it.
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
+        cause = errno;
         return 0;
     }
     const pid_t parent = getpid();
@@ -126,6 +132,7 @@ pid_t spawn_child(const std::vector<std::string>& arguments, int output_fd, bool
     {
         AllSignalsBlocked blocked;
         pid = fork();
+        cause = pid < 0 ? errno : 0;
         if (pid == 0) {
             close(report[0]);
             exec_child(path.c_str(), argv.data(), output_fd, discard_errors, report[1], parent);
@@ -142,6 +149,7 @@ pid_t spawn_child(const std::vector<std::string>& arguments, int output_fd, bool
         return 0;
     }
     if (got != 0) {
+        cause = got == static_cast<ssize_t>(sizeof child_error) ? child_error : EIO;
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
         return 0;

@@ -2,6 +2,7 @@
 #include "transcode_job.h"
 
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -82,24 +83,29 @@ private:
     std::string m_last;
 };
 
-void* transcode_worker(void* argument) {
-    auto* job = static_cast<TranscodeJob*>(argument);
+void follow_job(TranscodeJob* job) {
     job->percent = new (std::nothrow) double(0);
     job->fps = new (std::nothrow) double(0);
     if (job->percent == nullptr || job->fps == nullptr) {
         job->exit_code = kJobFailedExitCode;
-        return nullptr;
+        return;
     }
     if (job->child.terminateRequested()) {
         job->exit_code = kStoppedExitCode;
-        return nullptr;
+        return;
     }
     double percent = 0;
     double fps = 0;
     bool output_write_failed = false;
     if (!job->child.launch(*job->main_command, job->capture_output ? ErrorOutput::Discarded
                                                                    : ErrorOutput::WithOutput)) {
-        fail_transcoder_launch();
+        if (job->on_launch_failure == LaunchFailure::Fatal) {
+            fail_transcoder_launch();
+        }
+        job->launch_failed = true;
+        job->launch_error = job->child.launchError();
+        job->exit_code = kJobFailedExitCode;
+        return;
     }
     if (job->capture_output && job->output_sink != nullptr) {
         char piece[16384];
@@ -107,12 +113,12 @@ void* transcode_worker(void* argument) {
             job->output_sink(job->sink_context, std::string_view(piece, got));
         }
         job->exit_code = job->child.wait();
-        return nullptr;
+        return;
     }
     if (job->capture_output) {
         job->captured_output = job->child.readAll();
         job->exit_code = job->child.wait();
-        return nullptr;
+        return;
     }
     char line[kLineBufferSize];
     ErrorLineKeeper error_line;
@@ -133,6 +139,30 @@ void* transcode_worker(void* argument) {
     job->exit_code = job->child.wait();
     if (job->exit_code == 0 && output_write_failed) {
         job->exit_code = kJobFailedExitCode;
+    }
+}
+
+// An exception (from the callback, or memory running out) fails the job
+// alone: its child is ended and reaped, and the caller learns why.
+void* transcode_worker(void* argument) {
+    auto* job = static_cast<TranscodeJob*>(argument);
+    try {
+        follow_job(job);
+    } catch (...) {
+        job->child.terminate();
+        if (job->child.hasLaunched()) {
+            job->child.wait();
+        }
+        job->exit_code = kJobFailedExitCode;
+        try {
+            try {
+                throw;
+            } catch (const std::exception& error) {
+                job->worker_error = error.what();
+            }
+        } catch (...) {
+            job->worker_error = "unknown error";
+        }
     }
     return nullptr;
 }

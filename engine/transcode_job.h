@@ -24,6 +24,12 @@ using JobCallback = int (*)(TranscodeJob* job);
 // Takes a captured output piece by piece, as it comes.
 using OutputSink = void (*)(void* context, std::string_view piece);
 
+// What a job does when its program cannot be started.
+enum class LaunchFailure {
+    FailJob,  // the job fails, with launch_failed and launch_error set
+    Fatal,    // the program ends through fail_transcoder_launch (the main window)
+};
+
 // One run of the transcoder over one command line.
 struct TranscodeJob {
     std::optional<std::u16string> main_command;
@@ -51,6 +57,16 @@ struct TranscodeJob {
     // instead, so that a long listing is never held whole.
     OutputSink output_sink = nullptr;
     void* sink_context = nullptr;
+
+    // Set before the start.
+    LaunchFailure on_launch_failure = LaunchFailure::FailJob;
+    // Read once joined: the program could not be started, and the system's
+    // cause (errno, GetLastError(); 0 when unknown).
+    bool launch_failed = false;
+    std::uint32_t launch_error = 0;
+    // Read once joined: the worker met an exception, which failed the job;
+    // its what().
+    std::string worker_error;
 };
 
 TranscodeJob* transcode_job_create(std::optional<std::u16string_view> command, JobCallback callback,

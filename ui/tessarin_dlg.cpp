@@ -354,6 +354,8 @@ void CTessarinDlg::EndRun(std::uint32_t exit_code) {
 
 // The run's job and its check's are the one Cancel and closing reach.
 void CTessarinDlg::jobStarting(TranscodeJob* job) {
+    // The one window's FFmpeg missing is the program's end, with its message.
+    job->on_launch_failure = LaunchFailure::Fatal;
     std::lock_guard lock(m_jobMutex);
     m_job = job;
     m_busy = true;

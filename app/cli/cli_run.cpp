@@ -163,7 +163,9 @@ int run_cli(const CliOptions& options, CliReport& report) {
         });
         runner.wait();
     }
-    if (stopped || interrupted()) {
+    if (output_closed()) {
+        summary.status = kCliOutputClosedStatus;
+    } else if (stopped || interrupted()) {
         summary.status = kCliInterruptedStatus;
     } else if (missing) {
         summary.status = kCliUsageStatus;

@@ -12,6 +12,10 @@ namespace tessarin {
 inline constexpr int kCliFailedStatus = 1;
 inline constexpr int kCliUsageStatus = 2;
 inline constexpr int kCliInterruptedStatus = 130;
+// Standard output's reader went away (a closed pipe): the running files were
+// stopped as for an interruption. 128 + SIGPIPE, as a shell tells a program
+// killed by it.
+inline constexpr int kCliOutputClosedStatus = 141;
 
 // Scans, reads, plans and converts as options say, told to report; the
 // transcoder and the prober must be set. Returns the exit status.

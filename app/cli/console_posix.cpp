@@ -2,6 +2,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +14,7 @@ namespace tessarin {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+std::atomic<bool> g_output_closed{false};
 
 void note_interruption(int) {
     g_interrupted = 1;
@@ -23,6 +25,9 @@ void write_whole(int fd, std::string_view text) {
         const ssize_t written = write(fd, text.data(), text.size());
         if (written < 0 && errno == EINTR) {
             continue;
+        }
+        if (written < 0 && errno == EPIPE && fd == STDOUT_FILENO) {
+            g_output_closed = true;
         }
         if (written <= 0) {
             return;
@@ -61,10 +66,20 @@ void catch_interruptions() {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         sigaction(signal, &action, nullptr);
     }
+    // A closed pipe is a failed write, heard as an interruption; the
+    // transcoders get the default back when they start.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool interrupted() {
-    return g_interrupted != 0;
+    return g_interrupted != 0 || g_output_closed;
+}
+
+bool output_closed() {
+    return g_output_closed;
 }
 
 void interruption_handled() {}

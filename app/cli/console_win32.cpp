@@ -11,6 +11,7 @@ namespace tessarin {
 namespace {
 
 std::atomic<bool> g_interrupted{false};
+std::atomic<bool> g_output_closed{false};
 HANDLE g_handled = nullptr;  // set once the program has finished after an interruption
 
 BOOL WINAPI note_interruption(DWORD event) {
@@ -44,8 +45,16 @@ void write_to(DWORD which, std::string_view text) {
     while (!text.empty()) {
         DWORD written = 0;
         if (WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ==
-                0 ||
-            written == 0) {
+            0) {
+            // The reader of a pipe has gone: heard as an interruption.
+            const DWORD error = GetLastError();
+            if (which == STD_OUTPUT_HANDLE &&
+                (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE)) {
+                g_output_closed = true;
+            }
+            return;
+        }
+        if (written == 0) {
             return;
         }
         text.remove_prefix(written);
@@ -88,7 +97,11 @@ void catch_interruptions() {
 }
 
 bool interrupted() {
-    return g_interrupted;
+    return g_interrupted || g_output_closed;
+}
+
+bool output_closed() {
+    return g_output_closed;
 }
 
 void interruption_handled() {

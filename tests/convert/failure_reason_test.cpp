@@ -21,6 +21,7 @@
 
 #include "list_runner.h"
 #include "media_fixture.h"
+#include "output_name.h"
 #include "transcoder_path.h"
 #include "utf16.h"
 
@@ -196,7 +197,7 @@ TEST_F(FailureReason, EachFailureSaysItsCause) {
         const std::filesystem::path folder = std::filesystem::path(c.output).parent_path();
         if (std::filesystem::exists(folder)) {
             for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-                EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos)
+                EXPECT_EQ(partial_of_run_file(entry.path().filename().u16string()), u"")
                     << entry.path();
             }
         }

@@ -14,6 +14,7 @@
 
 #include "list_runner.h"
 #include "media_fixture.h"
+#include "output_name.h"
 #include "transcoder_path.h"
 #include "utf16.h"
 
@@ -113,11 +114,11 @@ protected:
         return most;
     }
 
-    // Names holding ".part", left behind by a run.
+    // Partial outputs and their cover copies, left behind by a run.
     std::vector<std::string> partials() const {
         std::vector<std::string> found;
         for (const auto& entry : fs::directory_iterator(m_dir)) {
-            if (entry.path().filename().string().find(".part") != std::string::npos) {
+            if (!partial_of_run_file(entry.path().filename().u16string()).empty()) {
                 found.push_back(entry.path().filename().string());
             }
         }

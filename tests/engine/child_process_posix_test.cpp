@@ -113,12 +113,25 @@ TEST(ChildProcess, TerminateEndsTheWholeProcessGroup) {
     transcode_job_free(job);
 }
 
-TEST(ChildProcessDeathTest, AMissingTranscoderEndsTheProgram) {
+// Only a job that asks for it (the main window's) ends the program; any
+// other fails alone and keeps the system's cause.
+TEST(ChildProcessDeathTest, AProgramThatCannotStartFailsTheJobOrEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string missing = ::testing::TempDir() + "/no such ffmpeg";
-    for (const std::string& program : {missing, ::testing::TempDir()}) {
-        EXPECT_EXIT(run({program, "-i", "x"}), ::testing::ExitedWithCode(255),
-                    "Cannot create transcoding process");
+    const struct {
+        std::string program;
+        int cause;
+    } cases[] = {{missing, ENOENT}, {::testing::TempDir(), EACCES}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::u16string command = testing::command_of({c.program, "-i", "x"});
+        EXPECT_EXIT(testing::run_with_launch_failure(command, LaunchFailure::Fatal),
+                    ::testing::ExitedWithCode(255), "Cannot create transcoding process");
+        const testing::LaunchOutcome failed =
+            testing::run_with_launch_failure(command, LaunchFailure::FailJob);
+        EXPECT_EQ(failed.exit_code, kJobFailedExitCode);
+        EXPECT_TRUE(failed.launch_failed);
+        EXPECT_EQ(failed.launch_error, static_cast<std::uint32_t>(c.cause));
     }
 }
 

@@ -111,13 +111,26 @@ TEST(TranscodeJobWin32, TheTranscoderDiesWithItsParent) {
     }
 }
 
-TEST(TranscodeJobDeathTest, AMissingTranscoderEndsTheProgramWithMinusOne) {
+// Only a job that asks for it (the main window's) ends the program; any
+// other fails alone and keeps the system's cause.
+TEST(TranscodeJobDeathTest, AProgramThatCannotStartFailsTheJobOrEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::u16string folder = testing::make_temp_folder_w(u"missing");
-    EXPECT_EXIT(run_to_the_end(command_for(folder + u"\\no such ffmpeg.exe", {"-i", "x"})),
-                ::testing::ExitedWithCode(-1), "Cannot create transcoding process");
-    EXPECT_EXIT(run_to_the_end(command_for(folder, {"-i", "x"})), ::testing::ExitedWithCode(-1),
-                "Cannot create transcoding process");
+    for (const std::u16string& program : {folder + u"\\no such ffmpeg.exe", folder}) {
+        SCOPED_TRACE(utf8_from_utf16(program));
+        const std::u16string command = command_for(program, {"-i", "x"});
+        EXPECT_EXIT(testing::run_with_launch_failure(command, LaunchFailure::Fatal),
+                    ::testing::ExitedWithCode(-1), "Cannot create transcoding process");
+        const testing::LaunchOutcome failed =
+            testing::run_with_launch_failure(command, LaunchFailure::FailJob);
+        EXPECT_EQ(failed.exit_code, kJobFailedExitCode);
+        EXPECT_TRUE(failed.launch_failed);
+        EXPECT_NE(failed.launch_error, 0u);
+    }
+    EXPECT_EQ(testing::run_with_launch_failure(command_for(folder + u"\\no such ffmpeg.exe", {}),
+                                               LaunchFailure::FailJob)
+                  .launch_error,
+              static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ summary=$(grep -F '"event":"summary"' "$tmp/cli.json" || true)
 audio=$("$ffprobe" -v error -select_streams a -show_entries stream=codec_name,channels \
     -of csv=p=0 "$output" 2>/dev/null || true)
 [ "$audio" = "vorbis,2" ] || fail "the output's audio is '$audio', not vorbis,2"
-leftover=$(find "$films" -name '*.part*')
+leftover=$(find "$films" -name '*.tessarin-partial*')
 [ -z "$leftover" ] || fail "partial files left: $leftover"
 if [ "$failures" -gt 0 ]; then
     cat "$tmp/cli.json" "$tmp/cli.err" >&2

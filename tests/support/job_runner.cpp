@@ -43,8 +43,7 @@ TranscodeJob* create_recording_job(const std::vector<std::string>& arguments, Jo
     return transcode_job_create(command_of(arguments), record_sample, record);
 }
 
-std::uint32_t run_to_exit_code(const std::u16string& command, JobRecord* record,
-                               double duration) {
+std::uint32_t run_to_exit_code(const std::u16string& command, JobRecord* record, double duration) {
     TranscodeJob* job =
         transcode_job_create(command, record != nullptr ? record_sample : nullptr, record);
     EXPECT_NE(job, nullptr);
@@ -61,6 +60,19 @@ std::uint32_t run_to_exit_code(const std::u16string& command, JobRecord* record,
 std::uint32_t run_to_exit_code(const std::vector<std::string>& arguments, JobRecord* record,
                                double duration) {
     return run_to_exit_code(command_of(arguments), record, duration);
+}
+
+LaunchOutcome run_with_launch_failure(const std::u16string& command, LaunchFailure policy) {
+    TranscodeJob* job = transcode_job_create(command, nullptr, nullptr);
+    EXPECT_NE(job, nullptr);
+    if (job == nullptr)
+        return {kJobFailedExitCode, false, 0};
+    job->on_launch_failure = policy;
+    transcode_job_start(job);
+    transcode_job_join(job);
+    const LaunchOutcome outcome{job->exit_code, job->launch_failed, job->launch_error};
+    transcode_job_free(job);
+    return outcome;
 }
 
 }  // namespace tessarin::testing

@@ -38,4 +38,12 @@ std::uint32_t run_to_exit_code(const std::u16string& command, JobRecord* record 
 std::uint32_t run_to_exit_code(const std::vector<std::string>& arguments,
                                JobRecord* record = nullptr, double duration = 0);
 
+// How a job that was told what to do when its program cannot start ended.
+struct LaunchOutcome {
+    std::uint32_t exit_code = 0;
+    bool launch_failed = false;
+    std::uint32_t launch_error = 0;
+};
+LaunchOutcome run_with_launch_failure(const std::u16string& command, LaunchFailure policy);
+
 }  // namespace tessarin::testing

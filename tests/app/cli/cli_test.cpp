@@ -1,18 +1,30 @@
 // tessarin-cli run as scripts and terminals run it: the built program on a
 // folder of clips the real ffmpeg makes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
+#include "job_run.h"
+#include "list_runner.h"
 #include "media_fixture.h"
+#include "output_name.h"
+#include "transcoder_path.h"
+#include "utf16.h"
+
+extern char** environ;
 
 namespace tessarin {
 namespace {
@@ -37,10 +49,82 @@ std::string last_line(const std::string& text) {
 std::vector<std::string> outputs_in(const std::string& folder) {
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.path().filename().string().rfind("[Mirelo]", 0) == 0)
+        if (entry.path().filename().string().rfind("[Mirelo]", 0) == 0 ||
+            !partial_of_run_file(entry.path().filename().u16string()).empty())
             found.push_back(fs::relative(entry.path(), folder).string());
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// Every name in folder, hidden ones too.
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The processes whose command line names path.
+std::vector<std::string> processes_naming(const std::string& path) {
+    std::vector<std::string> found;
+    for (const auto& process : fs::directory_iterator("/proc")) {
+        std::ifstream file(process.path() / "cmdline");
+        const std::string command((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+        if (command.find(path) != std::string::npos)
+            found.push_back(process.path().filename());
+    }
+    return found;
+}
+
+// A copy of the program in folder with a bin/ of its own, which a test may
+// take apart.
+std::string private_program(const std::string& folder) {
+    fs::create_directories(folder + "/bin");
+    fs::copy_file(TESSARIN_CLI, folder + "/tessarin-cli");
+    fs::create_symlink(TESSARIN_FFMPEG, folder + "/bin/ffmpeg");
+    fs::create_symlink(TESSARIN_FFPROBE, folder + "/bin/ffprobe");
+    return folder + "/tessarin-cli";
+}
+
+// Runs program with its standard output piped into reader's standard input,
+// as a shell's "program | reader" does; the program's exit status, a death
+// by a signal as 128 + its number.
+int run_into(const std::vector<std::string>& program, const std::vector<std::string>& reader) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    const auto spawn = [](const std::vector<std::string>& arguments, int in, int out) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (in < 0)
+            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        else
+            posix_spawn_file_actions_adddup2(&actions, in, 0);
+        if (out < 0)
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        else
+            posix_spawn_file_actions_adddup2(&actions, out, 1);
+        std::vector<char*> argv;
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    };
+    const pid_t writer = spawn(program, -1, fds[1]);
+    const pid_t read_by = spawn(reader, fds[0], -1);
+    close(fds[0]);
+    close(fds[1]);
+    int status = 0;
+    while (waitpid(read_by, &status, 0) < 0 && errno == EINTR) {
+    }
+    while (waitpid(writer, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // Runs the program with its output on a pseudo-terminal of the given width;
@@ -274,6 +358,173 @@ TEST_F(CliTest, AnInterruptionStopsEveryConversion) {
                             std::istreambuf_iterator<char>());
         EXPECT_EQ(command.find(folder + "/one.mkv"), std::string::npos) << process.path();
     }
+}
+
+// FFmpeg gone from bin/ while three files convert one at a time: the one
+// running converts, the two after it fail with the system's words, and the
+// run ends with its summary.
+TEST_F(CliTest, ATranscoderThatCannotStartFailsItsFileAndTheRunGoesOn) {
+    const std::string program = private_program(make_temp_folder("program"));
+    const std::string folder = make_temp_folder("three");
+    make_clip(folder + "/a.mkv", "ac3", 120);
+    make_clip(folder + "/b.mkv");
+    make_clip(folder + "/c.mkv");
+    bool removed = false;
+    const ProgramResult result = run_program(
+        {program, "--json", "--jobs", "1", folder}, [&](pid_t, const std::string& output) {
+            if (!removed && output.find("\"event\":\"progress\"") != std::string::npos) {
+                removed = true;
+                fs::remove(fs::path(program).parent_path() / "bin" / "ffmpeg");
+            }
+        });
+    ASSERT_TRUE(removed) << result.output;
+    EXPECT_EQ(result.exit_code, 1) << result.output;
+    std::map<std::string, std::pair<std::string, std::string>> ended;  // verdict, reason
+    nlohmann::json summary;
+    for (const std::string& line : lines_of(result.output)) {
+        const nlohmann::json event = nlohmann::json::parse(line);
+        if (event.at("event") == "summary")
+            summary = event;
+        if (event.at("event") == "ended")
+            ended[fs::path(event.at("input").get<std::string>()).filename()] = {
+                event.at("verdict"), event.value("reason", "")};
+    }
+    using Ended = std::pair<std::string, std::string>;
+    const Ended cannot_start{"failed", "cannot start FFmpeg: No such file or directory"};
+    EXPECT_EQ(ended,
+              (std::map<std::string, Ended>{
+                  {"a.mkv", {"converted", ""}}, {"b.mkv", cannot_start}, {"c.mkv", cannot_start}}));
+    EXPECT_EQ(summary.at("text"), "1 converted, 0 skipped, 0 could not be read, 2 failed");
+    EXPECT_EQ(summary.at("exit_status"), 1);
+    EXPECT_EQ(names_in(folder),
+              (std::vector<std::string>{"[Mirelo]a.mkv", "a.mkv", "b.mkv", "c.mkv"}));
+}
+
+// "tessarin-cli --json DIR | head -n 1": the reader goes before the first
+// file starts, or (grep) while two transcoders run. Either way the run stops
+// as for SIGTERM, no transcoder outlives it, nothing is left behind, and it
+// ends with 141.
+TEST_F(CliTest, AReaderThatGoesAwayStopsTheRunAndLeavesNothing) {
+    const std::string folder = make_temp_folder("read");
+    make_clip(folder + "/one.mkv", "ac3", 300);
+    make_clip(folder + "/two.mkv", "ac3", 300);
+    const std::vector<std::vector<std::string>> readers = {
+        {"head", "-n", "1"}, {"grep", "-m", "1", "-F", "\"event\":\"progress\""}};
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.front());
+        EXPECT_EQ(run_into({TESSARIN_CLI, "--json", "--jobs", "2", folder}, reader), 141);
+        EXPECT_EQ(names_in(folder), (std::vector<std::string>{"one.mkv", "two.mkv"}));
+        EXPECT_EQ(processes_naming(folder + "/one.mkv"), std::vector<std::string>{});
+        EXPECT_EQ(processes_naming(folder + "/two.mkv"), std::vector<std::string>{});
+    }
+}
+
+// A run killed outright leaves its partial; the next run that writes to the
+// folder removes it, and nothing else: not an input named like an old
+// partial, not its output, not another hidden file.
+TEST_F(CliTest, WhatAKilledRunLeftIsRemovedByTheNextRun) {
+    const std::string folder = make_temp_folder("killed");
+    make_clip(folder + "/long.mkv", "ac3", 300);
+    make_clip(folder + "/x.part.mkv");
+    fs::copy_file(folder + "/x.part.mkv", folder + "/y.part.mkv");
+    fs::copy_file(folder + "/x.part.mkv", folder + "/[Mirelo]y.part.mkv");
+    std::ofstream(folder + "/.hidden") << "mine";
+    bool killed = false;
+    run_program({TESSARIN_CLI, "--json", folder + "/long.mkv"},
+                [&](pid_t pid, const std::string& output) {
+                    if (!killed && output.find("\"event\":\"progress\"") != std::string::npos) {
+                        killed = true;
+                        kill(pid, SIGKILL);
+                    }
+                });
+    ASSERT_TRUE(killed);
+    // As before: the partial stays behind a run killed outright.
+    std::vector<std::string> expected = {".[Mirelo]long.mkv.tessarin-partial",
+                                         ".hidden",
+                                         "[Mirelo]y.part.mkv",
+                                         "long.mkv",
+                                         "x.part.mkv",
+                                         "y.part.mkv"};
+    EXPECT_EQ(names_in(folder), expected);
+    // And a cover copy whose partial is gone already.
+    std::ofstream(folder + "/.[Mirelo]gone.mkv.tessarin-partial.cover1") << "cover";
+
+    const ProgramResult next = cli({folder + "/x.part.mkv"});
+    EXPECT_EQ(next.exit_code, 0) << next.output;
+    expected.erase(expected.begin());
+    expected.insert(expected.begin() + 1, "[Mirelo]x.part.mkv");
+    EXPECT_EQ(names_in(folder), expected);
+}
+
+// Records each file's end, for a list runner in the test's own process.
+class EndObserver : public ListObserver {
+public:
+    void fileRead(std::uint64_t, int, const MediaInfo&) override {}
+    void readingEnded(std::uint64_t) override {}
+    void fileStarted(int) override {}
+    void fileProgress(int, const FileProgress&) override {}
+    void fileChecking(int) override {}
+    void fileEnded(int, FileOutcome outcome, const std::u16string& reason) override {
+        std::lock_guard lock(m_mutex);
+        m_outcome = outcome;
+        m_reason = reason;
+    }
+    void listEnded() override {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+    std::pair<FileOutcome, std::u16string> waitForEnd() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_ended; });
+        return {m_outcome, m_reason};
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+    FileOutcome m_outcome = FileOutcome::Skipped;
+    std::u16string m_reason;
+};
+
+// One run converts a held input; a second run, another process, cleans the
+// same folder meanwhile: it removes what a dead run left, never the first
+// run's partial, which then becomes its output.
+TEST_F(CliTest, TwoRunsAtOnceKeepEachOthersPartials) {
+    set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
+    set_prober_path(utf16_from_utf8(TESSARIN_FFPROBE));
+    const std::string source = make_temp_folder("source");
+    make_clip(source + "/held.mkv");
+    const MediaInfo media =
+        probe_file(get_prober_path(), utf16_from_utf8(source + "/held.mkv"), nullptr).info;
+    ASSERT_TRUE(media.opened);
+    const std::string folder = make_temp_folder("shared");
+    make_clip(folder + "/b.mkv");
+    HeldClip held(folder + "/held.mkv", source + "/held.mkv");
+    EndObserver observer;
+    ListRunner first(observer);
+    first.convert({{0, utf16_from_utf8(folder + "/held.mkv"), media,
+                    utf16_from_utf8(folder + "/[Mirelo]held.mkv"),
+                    list_plan(media, Codec::Vorbis, Sound::Standard, false), false}});
+    const std::string partial = folder + "/.[Mirelo]held.mkv.tessarin-partial";
+    while (!fs::exists(partial))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // What a dead run left, made once the first run's own clean-up is done.
+    for (const char* left :
+         {"/.[Mirelo]dead.mkv.tessarin-partial", "/.[Mirelo]dead.mkv.tessarin-partial.cover1"})
+        std::ofstream(folder + left) << "left";
+
+    const ProgramResult second = cli({folder + "/b.mkv"});
+    EXPECT_EQ(second.exit_code, 0) << second.output;
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{".[Mirelo]held.mkv.tessarin-partial",
+                                                          "[Mirelo]b.mkv", "b.mkv", "held.mkv"}));
+
+    held.release();
+    const auto [outcome, reason] = observer.waitForEnd();
+    EXPECT_EQ(outcome, FileOutcome::Converted) << utf8_from_utf16(reason);
+    EXPECT_EQ(names_in(folder),
+              (std::vector<std::string>{"[Mirelo]b.mkv", "[Mirelo]held.mkv", "b.mkv", "held.mkv"}));
 }
 
 #ifdef TESSARIN_PARALLEL
