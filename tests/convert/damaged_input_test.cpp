@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "build_command_line.h"
+#include "ending_observer.h"
 #include "file_plan.h"
 #include "job_run.h"
 #include "list_runner.h"
@@ -20,38 +21,6 @@ namespace tessarin {
 namespace {
 
 using namespace tessarin::testing;
-
-// Hears how the one file of a list ended.
-class OneFileObserver : public ListObserver {
-public:
-    void fileRead(std::uint64_t, int, const MediaInfo&) override {}
-    void readingEnded(std::uint64_t) override {}
-    void fileStarted(int) override {}
-    void fileProgress(int, const FileProgress&) override {}
-    void fileChecking(int) override {}
-    void fileEnded(int, FileOutcome ended, const std::u16string& why) override {
-        std::lock_guard lock(m_mutex);
-        outcome = ended;
-        reason = utf8_from_utf16(why);
-    }
-    void listEnded() override {
-        std::lock_guard lock(m_mutex);
-        m_ended = true;
-        m_changed.notify_all();
-    }
-    void waitForEnd() {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_ended; });
-    }
-
-    FileOutcome outcome = FileOutcome::Skipped;
-    std::string reason;
-
-private:
-    bool m_ended = false;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-};
 
 std::string bytes_of(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -93,12 +62,12 @@ protected:
     Ending convertInList(const std::string& path) {
         const MediaInfo media = read(path);
         EXPECT_TRUE(media.opened) << path;
-        OneFileObserver observer;
+        EndingObserver observer;
         ListRunner runner(observer);
         runner.convert({{0, utf16_from_utf8(path), media, utf16_from_utf8(path + ".out.mkv"),
                          window_plan(media, Codec::Aac, Sound::Standard), true}});
         observer.waitForEnd();
-        return {observer.outcome, observer.reason};
+        return {observer.outcomes[0], observer.reasons[0]};
     }
 
     // Converts input to output as the window does, calling during after each

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ending_observer.h"
 #include "list_runner.h"
 #include "media_fixture.h"
 #include "output_name.h"
@@ -30,48 +31,16 @@ namespace {
 
 using namespace tessarin::testing;
 
-// Keeps the reason of the one file a list converts.
-class ReasonObserver : public ListObserver {
-public:
-    void fileRead(std::uint64_t, int, const MediaInfo&) override {}
-    void readingEnded(std::uint64_t) override {}
-    void fileStarted(int) override {}
-    void fileProgress(int, const FileProgress&) override {}
-    void fileChecking(int) override {}
-    void fileEnded(int, FileOutcome ended, const std::u16string& why) override {
-        std::lock_guard lock(m_mutex);
-        outcome = ended;
-        reason = why;
-    }
-    void listEnded() override {
-        std::lock_guard lock(m_mutex);
-        m_ended = true;
-        m_changed.notify_all();
-    }
-    void waitForList() {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_ended; });
-    }
-
-    FileOutcome outcome = FileOutcome::Skipped;
-    std::u16string reason;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_ended = false;
-};
-
 // The reason a list gives for converting input to output.
 std::u16string list_reason(const std::string& input, const MediaInfo& media,
                            const std::string& output, Codec codec) {
-    ReasonObserver observer;
+    EndingObserver observer;
     ListRunner runner(observer);
     runner.convert({{0, utf16_from_utf8(input), media, utf16_from_utf8(output),
                      list_plan(media, codec, Sound::Standard, false), false}});
-    observer.waitForList();
+    observer.waitForEnd();
     runner.wait();
-    return observer.outcome == FileOutcome::Failed ? observer.reason : u"(not failed)";
+    return observer.outcomes[0] == FileOutcome::Failed ? observer.wide_reasons[0] : u"(not failed)";
 }
 
 // The same, from a child process that runs as nobody: root writes anywhere.

@@ -169,9 +169,9 @@ TEST(LeftOutStreams, EachIsLeftOutForItsReasonAndTheRowSaysSo) {
 
 TEST(LeftOutStreams, OnlyATrackOfNoKnownCodecRefusesTheCopy) {
     // FFprobe's word for an attachment of a type it does not know, too.
-    MediaInfo info = file_of("matroska,webm", {stream(0, StreamType::Video, "h264"),
-                                               stream(1, StreamType::Audio, "ac3"),
-                                               stream(2, StreamType::Attachment, "unknown")});
+    MediaInfo info = file_of(
+        "matroska,webm", {stream(0, StreamType::Video, "h264"), stream(1, StreamType::Audio, "ac3"),
+                          stream(2, StreamType::Attachment, "unknown")});
     EXPECT_FALSE(copy_refusal(info).has_value());
     info.streams.push_back(stream(3, StreamType::Subtitle, "unknown"));
     EXPECT_EQ(copy_refusal(info),

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "ending_observer.h"
 #include "file_plan.h"
 #include "folder_scan.h"
 #include "job_run.h"
@@ -23,38 +24,6 @@ namespace tessarin {
 namespace {
 
 using namespace tessarin::testing;
-
-// Hears how each file ended.
-class EndingObserver : public ListObserver {
-public:
-    void fileRead(std::uint64_t, int, const MediaInfo&) override {}
-    void readingEnded(std::uint64_t) override {}
-    void fileStarted(int) override {}
-    void fileProgress(int, const FileProgress&) override {}
-    void fileChecking(int) override {}
-    void fileEnded(int index, FileOutcome outcome, const std::u16string& reason) override {
-        std::lock_guard lock(m_mutex);
-        outcomes[index] = outcome;
-        reasons[index] = utf8_from_utf16(reason);
-    }
-    void listEnded() override {
-        std::lock_guard lock(m_mutex);
-        ended = true;
-        m_changed.notify_all();
-    }
-    void waitForEnd() {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return ended; });
-    }
-
-    std::map<int, FileOutcome> outcomes;
-    std::map<int, std::string> reasons;
-    bool ended = false;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-};
 
 class WholeFileTest : public ::testing::Test {
 protected:
