@@ -5,6 +5,7 @@
 
 #include "codec_table.h"
 #include "list_runner.h"
+#include "system_names.h"
 #include "utf16.h"
 
 namespace tessarin {
@@ -82,7 +83,7 @@ CliParse parse_cli_options(const std::vector<std::string>& arguments) {
         return parse;
     }
     for (const std::string& path : paths) {
-        options.paths.push_back(utf16_from_utf8(path));
+        options.paths.push_back(name_from_bytes(path));
     }
     // "auto" names no codec: by file type.
     options.choices.codec = codec_named(utf16_from_utf8(codec));
@@ -90,7 +91,7 @@ CliParse parse_cli_options(const std::vector<std::string>& arguments) {
     options.choices.existing =
         existing == "overwrite" ? ExistingOutputs::Overwrite : ExistingOutputs::Skip;
     if (!outputDir.empty()) {
-        options.outputDir = utf16_from_utf8(outputDir);
+        options.outputDir = name_from_bytes(outputDir);
     }
     parse.options = std::move(options);
     return parse;
