@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "codec_table.h"
+#include "display_text.h"
 #include "list_runner.h"
 #include "system_names.h"
 #include "utf16.h"
@@ -79,7 +80,9 @@ CliParse parse_cli_options(const std::vector<std::string>& arguments) {
         return parse;
     } catch (const CLI::ParseError& error) {
         parse.status = 2;
-        parse.text = std::string("tessarin-cli: ") + error.what() + "\nRun with --help for more.\n";
+        // The error quotes the argument: a name's bytes or escape sequence.
+        parse.text = "tessarin-cli: " + display_utf8(name_from_bytes(error.what())) +
+                     "\nRun with --help for more.\n";
         return parse;
     }
     for (const std::string& path : paths) {
