@@ -161,7 +161,7 @@ int print_command(const std::u16string& input, const std::optional<Codec>& codec
         return 1;
     }
     for (const std::u16string& argument : split_command_line(*command)) {
-        const std::string text = utf8_from_utf16(argument);
+        const std::string text = system_bytes_from_utf16(argument);
         std::fwrite(text.c_str(), 1, text.size() + 1, stdout);
     }
     return 0;

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     const long lines = argc > 2 ? std::atol(argv[2]) : 100000;
     setenv("FAKE_TRANSCODER_STEPS", ("lines|" + std::to_string(lines)).c_str(), 1);
     QApplication application(argc, argv);
-    tessarin::set_transcoder_path(tessarin::utf16_from_utf8(argv[1]));
+    tessarin::set_transcoder_path(tessarin::utf16_from_system_bytes(argv[1]));
 
     SilentPrompts prompts;
     tessarin::MainWindowQt window(&prompts);

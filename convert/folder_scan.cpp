@@ -11,6 +11,7 @@
 #include "file_ops.h"
 #include "output_name.h"
 #include "path_helpers.h"
+#include "system_names.h"
 
 namespace tessarin {
 namespace {
@@ -28,7 +29,7 @@ void scan_folder(const std::filesystem::path& folder, bool subfolders,
         if (!entry.is_regular_file(ignored)) {
             return;
         }
-        std::u16string path = entry.path().u16string();
+        std::u16string path = name_of_filesystem_path(entry.path());
         if (is_movie_file(path) && !is_our_output(path)) {
             here.push_back(std::move(path));
         }
@@ -59,7 +60,8 @@ std::vector<std::u16string> without_repeats(std::vector<std::u16string> files) {
     std::map<std::u16string, std::vector<std::u16string>> seen;  // by lower-case name
     std::vector<std::u16string> kept;
     for (std::u16string& file : files) {
-        const std::u16string normal = std::filesystem::path(file).lexically_normal().u16string();
+        const std::u16string normal =
+            name_of_filesystem_path(filesystem_path(file).lexically_normal());
         std::vector<std::u16string>& same_name = seen[ascii_lowercase(normal)];
         if (std::any_of(same_name.begin(), same_name.end(), [&](const std::u16string& other) {
                 return other == normal || is_same_file(other, normal);
@@ -89,7 +91,7 @@ std::vector<std::u16string> movie_files(const std::vector<std::u16string>& paths
             break;
         }
         std::error_code error;
-        const std::filesystem::path fs_path(path);
+        const std::filesystem::path fs_path = filesystem_path(path);
         if (std::filesystem::is_directory(fs_path, error)) {
             scan_folder(fs_path, subfolders, stopped, found);
         } else {

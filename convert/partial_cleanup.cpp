@@ -10,6 +10,7 @@
 #include "held_file.h"
 #include "output_name.h"
 #include "path_helpers.h"
+#include "system_names.h"
 
 namespace tessarin {
 
@@ -17,15 +18,10 @@ void remove_left_partials(const std::u16string& folder) {
     // Each partial's name, with the cover copies found beside it.
     std::map<std::u16string, std::vector<std::u16string>> left;
     std::error_code error;
-    const std::filesystem::path listed(folder.empty() ? u"." : folder);
+    const std::filesystem::path listed = filesystem_path(folder.empty() ? u"." : folder);
     for (auto it = std::filesystem::directory_iterator(listed, error);
          !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        std::u16string name;
-        try {
-            name = it->path().filename().u16string();
-        } catch (const std::system_error&) {
-            continue;  // a name that is no text of ours is not ours
-        }
+        const std::u16string name = name_of_filesystem_path(it->path().filename());
         const std::u16string partial = partial_of_run_file(name);
         if (partial.empty()) {
             continue;

@@ -27,7 +27,7 @@ pid_t pid_of(ProcessHandle process) {
 std::vector<std::string> argument_vector(const std::u16string& command) {
     std::vector<std::string> arguments;
     for (const std::u16string& argument : split_command_line(command)) {
-        arguments.push_back(utf8_from_utf16(argument));
+        arguments.push_back(system_bytes_from_utf16(argument));
     }
     return arguments;
 }

@@ -1,6 +1,9 @@
 // Engine: control characters as visible escapes, for text shown to the user.
 #include "display_text.h"
 
+#include "system_names.h"
+#include "utf16.h"
+
 namespace tessarin {
 namespace {
 
@@ -31,6 +34,10 @@ std::u16string display_text(std::u16string_view text) {
         if (is_high_surrogate(c) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
             out += c;
             out += text[++i];
+        } else if (const auto byte = escaped_byte(c)) {
+            // A byte of a name that is no UTF-8, shown as the byte it is.
+            out += u"\\x";
+            append_hex(out, *byte, 2);
         } else if (is_high_surrogate(c) || is_low_surrogate(c)) {
             out += kReplacement;
         } else if (c == u'\n') {
@@ -51,6 +58,10 @@ std::u16string display_text(std::u16string_view text) {
         }
     }
     return out;
+}
+
+std::string display_utf8(std::u16string_view text) {
+    return utf8_from_utf16(display_text(text));
 }
 
 }  // namespace tessarin

@@ -17,11 +17,11 @@ namespace tessarin {
 
 bool path_entry_exists(std::u16string_view path) {
     struct stat info {};
-    return lstat(utf8_from_utf16(path).c_str(), &info) == 0;
+    return lstat(system_bytes_from_utf16(path).c_str(), &info) == 0;
 }
 
 DeleteResult delete_file(std::u16string_view path) {
-    if (unlink(utf8_from_utf16(path).c_str()) == 0) {
+    if (unlink(system_bytes_from_utf16(path).c_str()) == 0) {
         return DeleteResult::Deleted;
     }
     return errno == ENOENT ? DeleteResult::NotFound : DeleteResult::Failed;
@@ -30,7 +30,8 @@ DeleteResult delete_file(std::u16string_view path) {
 bool create_new_file(std::u16string_view path, SystemError* error) {
     int fd = -1;
     do {
-        fd = open(utf8_from_utf16(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = open(system_bytes_from_utf16(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                  0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (error != nullptr) {
@@ -58,12 +59,12 @@ bool is_disk_full_error(SystemError error) {
 
 bool disk_is_full(std::u16string_view folder) {
     struct statvfs info {};
-    return statvfs(utf8_from_utf16(folder).c_str(), &info) == 0 && info.f_bavail == 0;
+    return statvfs(system_bytes_from_utf16(folder).c_str(), &info) == 0 && info.f_bavail == 0;
 }
 
 bool rename_file(std::u16string_view from, std::u16string_view to, bool replace) {
-    const std::string source = utf8_from_utf16(from);
-    const std::string target = utf8_from_utf16(to);
+    const std::string source = system_bytes_from_utf16(from);
+    const std::string target = system_bytes_from_utf16(to);
     if (replace) {
         return std::rename(source.c_str(), target.c_str()) == 0;
     }
@@ -88,8 +89,8 @@ bool rename_file(std::u16string_view from, std::u16string_view to, bool replace)
 bool is_same_file(std::u16string_view a, std::u16string_view b) {
     struct stat first {};
     struct stat second {};
-    const bool a_exists = stat(utf8_from_utf16(a).c_str(), &first) == 0;
-    const bool b_exists = stat(utf8_from_utf16(b).c_str(), &second) == 0;
+    const bool a_exists = stat(system_bytes_from_utf16(a).c_str(), &first) == 0;
+    const bool b_exists = stat(system_bytes_from_utf16(b).c_str(), &second) == 0;
     if (a_exists && b_exists) {
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     }
@@ -98,7 +99,7 @@ bool is_same_file(std::u16string_view a, std::u16string_view b) {
 
 std::optional<FileStamp> file_stamp(std::u16string_view path) {
     struct stat info {};
-    if (stat(utf8_from_utf16(path).c_str(), &info) != 0) {
+    if (stat(system_bytes_from_utf16(path).c_str(), &info) != 0) {
         return std::nullopt;
     }
     return FileStamp{

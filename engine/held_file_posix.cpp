@@ -50,7 +50,7 @@ void HeldFile::release() {
 }
 
 HeldFile HeldFile::create(std::u16string_view path, SystemError* error) {
-    const std::string name = utf8_from_utf16(path);
+    const std::string name = system_bytes_from_utf16(path);
     const int fd = open_retrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         if (error != nullptr) {
@@ -70,7 +70,7 @@ HeldFile HeldFile::create(std::u16string_view path, SystemError* error) {
 }
 
 HeldFile HeldFile::holdExisting(std::u16string_view path) {
-    const std::string name = utf8_from_utf16(path);
+    const std::string name = system_bytes_from_utf16(path);
     // No links followed, no wait on a named pipe.
     const int fd = open_retrying(name, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {

@@ -17,7 +17,7 @@ std::u16string executable_path() {
             return {};
         }
         if (static_cast<std::size_t>(length) < buffer.size()) {
-            return utf16_from_utf8(
+            return utf16_from_system_bytes(
                 std::string_view(buffer.data(), static_cast<std::size_t>(length)));
         }
         buffer.resize(buffer.size() * 2);
@@ -41,7 +41,7 @@ std::u16string_view prober_file_name() {
 
 bool program_exists(std::u16string_view path) {
     struct stat info {};
-    return stat(utf8_from_utf16(path).c_str(), &info) == 0;
+    return stat(system_bytes_from_utf16(path).c_str(), &info) == 0;
 }
 
 }  // namespace tessarin

@@ -12,6 +12,7 @@
 #include "codec_table.h"
 #include "container_fields.h"
 #include "container_table.h"
+#include "display_text.h"
 #include "file_filter.h"
 #include "file_ops.h"
 #include "folder_scan.h"
@@ -55,7 +56,8 @@ std::u16string empty_list_note(const std::vector<std::u16string>& given, std::si
     std::u16string note = u"No movie files (";
     note += movie_types_text();
     note += u") were found ";
-    note += given.size() == 1 ? u"in " + given.front() : std::u16string(u"among the items given");
+    note += given.size() == 1 ? u"in " + display_text(given.front())
+                              : std::u16string(u"among the items given");
     note += u'.';
     if (below > 0) {
         note += u" ";

@@ -1,6 +1,7 @@
 // Window logic: the texts and check box of a row of the list window.
 #include "batch_row.h"
 
+#include "display_text.h"
 #include "path_helpers.h"
 
 namespace tessarin {
@@ -25,10 +26,16 @@ bool row_checkable(const BatchRow& row) {
 
 RowCells row_cells(const BatchRow& row) {
     RowCells cells;
-    cells.text = {row.name,  row.folder, row.audio, action_text(row), file_name_of_path(row.output),
+    // Names in their display form: a byte that is no UTF-8, or a newline, must
+    // neither vanish nor break the row.
+    cells.text = {display_text(row.name),
+                  display_text(row.folder),
+                  row.audio,
+                  action_text(row),
+                  display_text(file_name_of_path(row.output)),
                   row.status};
     cells.tip = cells.text;
-    cells.tip[kOutputColumn] = row.output;
+    cells.tip[kOutputColumn] = display_text(row.output);
     cells.checkable = row_checkable(row);
     cells.checked = row.checked;
     return cells;

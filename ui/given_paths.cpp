@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "display_text.h"
+
 namespace tessarin {
 
 bool opens_the_list(const std::vector<std::u16string>& given, const PathQuestions& questions) {
@@ -21,7 +23,7 @@ std::vector<std::u16string> absolute_paths(const std::vector<std::u16string>& gi
 }
 
 std::u16string cannot_open_message(std::u16string_view given) {
-    return std::u16string(given) + u" cannot be opened. Please choose a video file.";
+    return display_text(given) + u" cannot be opened. Please choose a video file.";
 }
 
 GivenRoute route_given_paths(const std::vector<std::u16string>& given,

@@ -11,6 +11,7 @@
 #include "codec_table.h"
 #include "container_table.h"
 #include "conversion_run.h"
+#include "display_text.h"
 #include "exit_code.h"
 #include "failure_reason.h"
 #include "file_filter.h"
@@ -97,13 +98,30 @@ bool CTessarinDlg::OnInitDialog() {
     return true;
 }
 
+void CTessarinDlg::ShowPath(Control& field, std::u16string& kept, const std::u16string& path) {
+    kept = path;
+    field.setText(display_text(path));
+}
+
+// A field set from elsewhere than ShowPath (a test, an accessibility tool)
+// stands for the text it holds.
+std::u16string CTessarinDlg::InputPath() const {
+    const std::u16string shown = m_inputEdit->text();
+    return shown == display_text(m_inputPath) ? m_inputPath : shown;
+}
+
+std::u16string CTessarinDlg::OutputPath() const {
+    const std::u16string shown = m_outputEdit->text();
+    return shown == display_text(m_outputPath) ? m_outputPath : shown;
+}
+
 void CTessarinDlg::OnCodecChanged() {
     const std::optional<Codec> codec = codec_of_choice(m_codecCombo->currentIndex());
     if (!codec) {
         m_codecNote->setText(u"");
         return;
     }
-    const auto refusal = container_refusal(*codec, m_outputEdit->text());
+    const auto refusal = container_refusal(*codec, OutputPath());
     m_codecNote->setText(refusal ? *refusal : std::u16string(codec_row(*codec).note));
 }
 
@@ -185,8 +203,8 @@ void CTessarinDlg::TakeRoute(const GivenRoute& route) {
 }
 
 void CTessarinDlg::ChooseInput(const std::u16string& path) {
-    m_inputEdit->setText(path);
-    m_outputEdit->setText(proposed_output_path(path));
+    ShowPath(*m_inputEdit, m_inputPath, path);
+    ShowPath(*m_outputEdit, m_outputPath, proposed_output_path(path));
     m_browseOutputButton->setEnabled(true);
     m_transcodeButton->setEnabled(true);
     m_codecCombo->setCurrentIndex(choice_of_codec(proposed_codec_for(extension_of_path(path))));
@@ -198,13 +216,13 @@ void CTessarinDlg::OnBrowseOutput() {
     if (!chosen) {
         return;
     }
-    const std::u16string input_extension = extension_of_path(m_inputEdit->text());
+    const std::u16string input_extension = extension_of_path(InputPath());
     std::u16string output = *chosen;
     if (!input_extension.empty() &&
         !equal_ignoring_ascii_case(extension_of_path(*chosen), input_extension)) {
         output = path_without_extension(*chosen) + u"." + input_extension;
     }
-    m_outputEdit->setText(output);
+    ShowPath(*m_outputEdit, m_outputPath, output);
     m_transcodeButton->setEnabled(true);
     OnCodecChanged();
 }
@@ -220,12 +238,12 @@ void CTessarinDlg::OnTranscode() {
         return;
     }
     // Known before the run: FFmpeg would fail, or write a file without sound.
-    if (const auto refusal = container_refusal(*codec, m_outputEdit->text())) {
+    if (const auto refusal = container_refusal(*codec, OutputPath())) {
         m_prompts.messageBox(*refusal, MessageBoxKind::Ok);
         return;
     }
     m_jobRequested = true;
-    const std::u16string output = m_outputEdit->text();
+    const std::u16string output = OutputPath();
     if (!PrepareOutputFile(output)) {
         m_jobRequested = false;
         return;
@@ -234,14 +252,14 @@ void CTessarinDlg::OnTranscode() {
     m_runOutput = output;
     m_runCodec = *codec;
     m_runSound = m_sound;
-    m_runInput = m_inputEdit->text();
+    m_runInput = InputPath();
     StartJob();
 }
 
 bool CTessarinDlg::PrepareOutputFile(const std::u16string& output) {
-    const std::u16string file_name = file_name_of_path(output);
+    const std::u16string file_name = display_text(file_name_of_path(output));
     // Overwriting the input would delete the movie being converted.
-    if (is_same_file(m_inputEdit->text(), output)) {
+    if (is_same_file(InputPath(), output)) {
         m_prompts.messageBox(kSameFileMessage, MessageBoxKind::Ok);
         return false;
     }

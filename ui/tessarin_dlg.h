@@ -99,6 +99,10 @@ private:
     void jobEnded(TranscodeJob* job) override;
 
     void ShowSound(Sound sound);
+    // The paths behind the input and output fields, which show their display form.
+    void ShowPath(Control& field, std::u16string& kept, const std::u16string& path);
+    std::u16string InputPath() const;
+    std::u16string OutputPath() const;
     void TakeRoute(const GivenRoute& route);
     void PostWindowMessage(unsigned message);
     // After FFmpeg's exit 0: asks it about the output; 0 when the output
@@ -120,6 +124,8 @@ private:
     Control* m_transcodeButton = nullptr;
     Control* m_inputEdit = nullptr;
     Control* m_outputEdit = nullptr;
+    std::u16string m_inputPath;
+    std::u16string m_outputPath;
     Control* m_codecNote = nullptr;
     Control* m_fpsText = nullptr;
     Control* m_timeLeftText = nullptr;

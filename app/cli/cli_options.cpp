@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 
 #include "codec_table.h"
+#include "display_text.h"
 #include "list_runner.h"
+#include "system_names.h"
 #include "utf16.h"
 
 namespace tessarin {
@@ -78,11 +80,13 @@ CliParse parse_cli_options(const std::vector<std::string>& arguments) {
         return parse;
     } catch (const CLI::ParseError& error) {
         parse.status = 2;
-        parse.text = std::string("tessarin-cli: ") + error.what() + "\nRun with --help for more.\n";
+        // The error quotes the argument: a name's bytes or escape sequence.
+        parse.text = "tessarin-cli: " + display_utf8(name_from_bytes(error.what())) +
+                     "\nRun with --help for more.\n";
         return parse;
     }
     for (const std::string& path : paths) {
-        options.paths.push_back(utf16_from_utf8(path));
+        options.paths.push_back(name_from_bytes(path));
     }
     // "auto" names no codec: by file type.
     options.choices.codec = codec_named(utf16_from_utf8(codec));
@@ -90,7 +94,7 @@ CliParse parse_cli_options(const std::vector<std::string>& arguments) {
     options.choices.existing =
         existing == "overwrite" ? ExistingOutputs::Overwrite : ExistingOutputs::Skip;
     if (!outputDir.empty()) {
-        options.outputDir = utf16_from_utf8(outputDir);
+        options.outputDir = name_from_bytes(outputDir);
     }
     parse.options = std::move(options);
     return parse;

@@ -31,7 +31,8 @@ struct CliParse {
     std::string text;
 };
 
-// arguments: the program's, its name first, in UTF-8.
+// arguments: the program's, its name first, as bytes: on POSIX as the system
+// gave them, on Windows the wide arguments as WTF-8 (name_from_bytes).
 CliParse parse_cli_options(const std::vector<std::string>& arguments);
 
 }  // namespace tessarin

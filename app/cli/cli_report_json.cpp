@@ -2,11 +2,15 @@
 // scripts and job logs.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 
 #include "cli_report.h"
 #include "console.h"
+#include "system_names.h"
 #include "utf16.h"
 
 namespace tessarin {
@@ -16,6 +20,37 @@ using Clock = std::chrono::steady_clock;
 
 // A file's progress is told at most this often.
 constexpr auto kProgressInterval = std::chrono::milliseconds(500);
+
+// Base64 (RFC 4648, padded), which every scripting language reads.
+std::string base64(std::string_view bytes) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+        if (left > 1) {
+            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        }
+        if (left > 2) {
+            group |= static_cast<unsigned char>(bytes[i + 2]);
+        }
+        out += kDigits[(group >> 18) & 0x3F];
+        out += kDigits[(group >> 12) & 0x3F];
+        out += left > 1 ? kDigits[(group >> 6) & 0x3F] : '=';
+        out += left > 2 ? kDigits[group & 0x3F] : '=';
+    }
+    return out;
+}
+
+// A name twice: readable (a byte that is no UTF-8 as U+FFFD; control
+// characters escaped as JSON escapes them), and whole, as base64 of its bytes
+// (on Windows of its WTF-8), so that a script can find the file again.
+void put_name(nlohmann::json& line, const char* key, const std::u16string& name) {
+    line[key] = utf8_from_utf16(name);
+    line[std::string(key) + "_bytes"] = base64(bytes_of_name(name));
+}
 
 const char* action_name(FileAction action) {
     switch (action) {
@@ -49,7 +84,7 @@ class JsonReport : public CliReport {
 public:
     void planned(const CliFile& file, bool dryRun) override {
         nlohmann::json line = head("planned", file);
-        line["output"] = utf8_from_utf16(file.output);
+        put_name(line, "output", file.output);
         line["action"] = action_name(file.action());
         line["dry_run"] = dryRun;
         const FilePlan& plan = file.decision.plan;
@@ -86,7 +121,7 @@ public:
 
     void ended(const CliFile& file, FileOutcome outcome, const std::u16string& reason) override {
         nlohmann::json line = head("ended", file);
-        line["output"] = utf8_from_utf16(file.output);
+        put_name(line, "output", file.output);
         line["verdict"] = verdict_name(outcome);
         if (!reason.empty()) {
             line["reason"] = utf8_from_utf16(reason);
@@ -110,11 +145,13 @@ public:
 
 private:
     static nlohmann::json head(const char* event, const CliFile& file) {
-        return {{"event", event}, {"index", file.index}, {"input", utf8_from_utf16(file.input)}};
+        nlohmann::json line = {{"event", event}, {"index", file.index}};
+        put_name(line, "input", file.input);
+        return line;
     }
 
     static void print(const nlohmann::json& line) {
-        // A name that is not valid UTF-8 is written with replacement characters, not refused.
+        // Every text is valid UTF-8 by now; a stray byte would be replaced, not refused.
         write_output(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     }
 

@@ -1,9 +1,11 @@
-// Command-line program: the run as plain lines, for pipes, logs and cron.
+// Command-line program: the run as plain lines, for pipes, logs and cron. Each
+// is one line: names and texts in their display form, no control character.
 #include <cmath>
 #include <cstdio>
 
 #include "cli_report.h"
 #include "console.h"
+#include "display_text.h"
 #include "utf16.h"
 
 namespace tessarin {
@@ -17,15 +19,15 @@ std::string clock_text(double seconds) {
 }
 
 std::string cli_planned_line(const CliFile& file, bool dryRun) {
-    const std::string input = utf8_from_utf16(file.input);
-    const std::string plan = utf8_from_utf16(decision_text(file.media, file.decision));
+    const std::string input = display_utf8(file.input);
+    const std::string plan = display_utf8(decision_text(file.media, file.decision));
     switch (file.action()) {
         case FileAction::Convert:
             if (!dryRun) {
                 return {};
             }
-            return "would convert " + input + " to " + utf8_from_utf16(file.output) + ": " + plan +
-                   "; sound: " + utf8_from_utf16(sound_row(file.decision.plan.sound).display_name) +
+            return "would convert " + input + " to " + display_utf8(file.output) + ": " + plan +
+                   "; sound: " + display_utf8(sound_row(file.decision.plan.sound).display_name) +
                    (file.overwrite() ? "; replacing it" : "");
         case FileAction::Skip:
             return "skipped " + input + ": " + plan;
@@ -38,17 +40,17 @@ std::string cli_planned_line(const CliFile& file, bool dryRun) {
 }
 
 std::string cli_started_line(const CliFile& file) {
-    return "converting " + utf8_from_utf16(file.input) + ": " +
-           utf8_from_utf16(decision_text(file.media, file.decision));
+    return "converting " + display_utf8(file.input) + ": " +
+           display_utf8(decision_text(file.media, file.decision));
 }
 
 std::string cli_ended_line(const CliFile& file, FileOutcome outcome, const std::u16string& reason) {
-    const std::string input = utf8_from_utf16(file.input);
+    const std::string input = display_utf8(file.input);
     switch (outcome) {
         case FileOutcome::Converted:
-            return "converted " + input + " to " + utf8_from_utf16(file.output);
+            return "converted " + input + " to " + display_utf8(file.output);
         case FileOutcome::Failed:
-            return "failed " + input + ": " + utf8_from_utf16(reason);
+            return "failed " + input + ": " + display_utf8(reason);
         case FileOutcome::Stopped:
             return "stopped " + input;
         case FileOutcome::Skipped:

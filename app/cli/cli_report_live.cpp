@@ -9,6 +9,7 @@
 
 #include "cli_report.h"
 #include "console.h"
+#include "display_text.h"
 #include "list_progress.h"
 #include "utf16.h"
 
@@ -172,7 +173,7 @@ private:
         bar += ']';
         const int nameWidth =
             width - 1 - static_cast<int>(std::string(figures).size()) - barWidth - 3;
-        const std::string name = utf8_from_utf16(file_name(running.file->input));
+        const std::string name = display_utf8(file_name(running.file->input));
         std::string fitted = fit(name, std::max(nameWidth, 8));
         const int pad = std::max(0, nameWidth - columns_of(utf16_from_utf8(fitted)));
         return fitted + std::string(static_cast<std::size_t>(pad), ' ') + " " + paint(bar, kGreen) +

@@ -7,10 +7,11 @@
 #include <set>
 
 #include "console.h"
+#include "display_text.h"
 #include "file_ops.h"
 #include "folder_scan.h"
 #include "path_helpers.h"
-#include "utf16.h"
+#include "system_names.h"
 
 namespace tessarin {
 namespace {
@@ -100,11 +101,12 @@ std::vector<CliInput> find_inputs(const CliOptions& options, bool& missing) {
     std::set<std::u16string> seen;
     for (const std::u16string& path : options.paths) {
         if (!path_entry_exists(path)) {
-            write_error("tessarin-cli: " + utf8_from_utf16(path) + ": no such file or folder\n");
+            write_error("tessarin-cli: " + display_utf8(path) + ": no such file or folder\n");
             missing = true;
             continue;
         }
-        const bool folder = std::filesystem::is_directory(std::filesystem::path(path));
+        std::error_code ignored;
+        const bool folder = std::filesystem::is_directory(filesystem_path(path), ignored);
         for (std::u16string& file : movie_files({path}, options.recursive)) {
             if (seen.insert(file).second) {
                 inputs.push_back({std::move(file), folder ? path : std::u16string()});
@@ -153,7 +155,7 @@ int run_cli(const CliOptions& options, CliReport& report) {
         for (const PlannedFile& planned : plan) {
             // --output-dir with subfolders: the mirror's folders are made as needed.
             std::error_code ignored;
-            std::filesystem::create_directories(std::filesystem::path(dir_of_path(planned.output)),
+            std::filesystem::create_directories(filesystem_path(dir_of_path(planned.output)),
                                                 ignored);
         }
         runner.convert(std::move(plan));

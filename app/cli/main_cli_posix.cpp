@@ -1,4 +1,4 @@
-// Command-line program, POSIX: main.
+// Command-line program, POSIX: main; the arguments go on as the bytes they are.
 #include <string>
 #include <vector>
 

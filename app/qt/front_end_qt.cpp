@@ -20,6 +20,7 @@
 #include "resource_ids.h"
 #include "tessarin_app.h"
 #include "transcoder_location.h"
+#include "utf16.h"
 
 namespace tessarin {
 namespace {
@@ -106,7 +107,8 @@ private:
 int run_front_end(int argc, char** argv, const FrontEndOptions& options) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        // As bytes: a name that is no UTF-8 keeps them, as escapes.
+        arguments.append(to_qstring(utf16_from_system_bytes(argv[i])));
     }
     const CommandLineOptions commandLine = parse_command_line_options(arguments);
     if (!commandLine.start) {

@@ -1,4 +1,5 @@
-// File operations on POSIX: a failed creation's cause and its words.
+// File operations on POSIX: a failed creation's cause and its words; names
+// that are no UTF-8.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,35 @@ namespace tessarin {
 namespace {
 
 using testing::make_temp_folder;
+
+// Every operation reaches the file of the very bytes it was given: the
+// internal form is lossless, and no name becomes another or "no such file".
+TEST(FileOpsPosix, AnyBytesNameTheirOwnFile) {
+    const std::string folder = make_temp_folder("bytes");
+    const std::string names[] = {"Caf\xE9.mkv",    "\x93quoted\x94.mkv", "\xED\xA0\x80.mkv",
+                                 "\xC0\xAF.mkv",   "two\nlines.mkv",     "\x1B]0;title\x07.mkv",
+                                 "Caf\xC3\xA9.mkv"};
+    auto exists = [](const std::string& bytes) {
+        struct stat info {};
+        return lstat(bytes.c_str(), &info) == 0;
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string bytes = folder + "/" + name;
+        const std::string renamed = folder + "/[Mirelo]" + name;
+        const std::u16string path = utf16_from_system_bytes(bytes);
+        const std::u16string target = utf16_from_system_bytes(renamed);
+        ASSERT_TRUE(create_new_file(path));
+        EXPECT_TRUE(exists(bytes));
+        EXPECT_TRUE(path_entry_exists(path));
+        EXPECT_TRUE(is_same_file(path, path));
+        EXPECT_TRUE(rename_file(path, target, false));
+        EXPECT_TRUE(exists(renamed));
+        EXPECT_FALSE(exists(bytes));
+        EXPECT_EQ(delete_file(target), DeleteResult::Deleted);
+        EXPECT_FALSE(exists(renamed));
+    }
+}
 
 TEST(FileOpsPosix, AFailedCreationKeepsTheSystemsCause) {
     const std::string folder = make_temp_folder("create");

@@ -577,5 +577,55 @@ TEST_F(BatchListTest, ClosingDuringARunAsksFirst) {
     }
 }
 
+// A folder whose names are no UTF-8 or hold control characters: each row
+// shows its name safely, and each file converts under its own bytes.
+class BatchListNamesTest : public BatchListTest {
+protected:
+    void SetUp() override {
+        set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
+        m_folder = make_temp_folder("names");
+        for (const char* name : {"Caf\xE9.mkv", "two\nlines.mkv", "\x1B]0;owned\x07.mkv"})
+            make_clip(m_folder + "/" + name);
+    }
+};
+
+TEST_F(BatchListNamesTest, EachNameIsShownSafelyAndConvertedUnderItsOwnBytes) {
+    open(false);
+    EXPECT_EQ(m_view.title, u"Tessarin — 3 files");
+    const struct {
+        std::string bytes;
+        std::u16string shown;
+    } cases[] = {
+        {"Caf\xE9.mkv", u"Caf\\xE9.mkv"},
+        {"two\nlines.mkv", u"two\\nlines.mkv"},
+        {"\x1B]0;owned\x07.mkv", u"\\x1B]0;owned\\x07.mkv"},
+    };
+    auto row_of = [this](const std::string& bytes) -> const BatchRow& {
+        for (const BatchRow& r : m_view.rows)
+            if (system_bytes_from_utf16(r.input) == m_folder + "/" + bytes)
+                return r;
+        ADD_FAILURE() << "no row " << bytes;
+        static const BatchRow none;
+        return none;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(u8(c.shown));
+        const RowCells cells = row_cells(row_of(c.bytes));
+        EXPECT_EQ(cells.text[kNameColumn], c.shown);
+        EXPECT_EQ(cells.text[kFolderColumn], utf16_from_utf8(m_folder));
+        EXPECT_EQ(cells.text[kOutputColumn], u"[Mirelo]" + c.shown);
+        EXPECT_EQ(cells.tip[kOutputColumn], utf16_from_utf8(m_folder) + u"/[Mirelo]" + c.shown);
+        EXPECT_EQ(u8(cells.text[kActionColumn]), "Convert");
+    }
+    convert();
+    EXPECT_EQ(m_view.questions, std::vector<std::u16string>{
+                                    u"3 converted, 0 skipped, 0 could not be read, 0 failed"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(u8(c.shown));
+        EXPECT_EQ(u8(row_of(c.bytes).status), "done");
+        EXPECT_EQ(probe_audio(m_folder + "/[Mirelo]" + c.bytes).codec, "vorbis");
+    }
+}
+
 }  // namespace
 }  // namespace tessarin

@@ -762,6 +762,29 @@ TEST_F(DlgTest, TheEndOfARunShowsTheOutputItWrote) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/[Mirelo]my clip.mkv"));
 }
 
+// A name that is no UTF-8 and holds a newline: the fields and the question
+// show its display form; the run reads and writes the very bytes.
+TEST_F(DlgTest, AnyNameIsShownSafelyAndConvertedUnderItsOwnBytes) {
+    const std::string folder = make_temp_folder("names");
+    const std::string input = folder + "/Caf\xE9\nfilm.mkv";
+    const std::string output = folder + "/[Mirelo]Caf\xE9\nfilm.mkv";
+    make_clip(input, "ac3", 2);
+    std::ofstream(output) << "old";
+    chooseInput(utf16_from_system_bytes(input));
+    EXPECT_EQ(text(IDC_INPUT_VIDEO), u16(folder) + u"/Caf\\xE9\\nfilm.mkv");
+    EXPECT_EQ(text(IDC_OUTPUT_VIDEO), u16(folder) + u"/[Mirelo]Caf\\xE9\\nfilm.mkv");
+    prompts.answers = {IDYES, IDNO};  // overwrite; not shown in its folder
+    dlg().OnTranscode();
+    pumpUntil([this] { return finished(); });
+
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[0].text,
+              u"[Mirelo]Caf\\xE9\\nfilm.mkv exists. Do you want to overwrite?");
+    EXPECT_EQ(prompts.messages[1].text, kCompletion);
+    EXPECT_EQ(dlg().lastOutputPath(), utf16_from_system_bytes(output));
+    EXPECT_EQ(probe_audio(output).codec, "vorbis");
+}
+
 // The run ends while the exit question is open: the question is withdrawn,
 // unanswered, and the completion question comes; the window stays.
 TEST_F(DlgTest, TheEndOfTheRunWithdrawsThePendingExitQuestion) {

@@ -5,8 +5,11 @@
 
 namespace tessarin {
 
+// Unit for unit: a lone surrogate (a name's escaped byte) and a leading
+// U+FEFF must reach Qt and come back unchanged.
 QString to_qstring(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 std::u16string from_qstring(const QString& text) {

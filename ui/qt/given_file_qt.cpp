@@ -1,27 +1,40 @@
-// Qt front end: names handed over by a drop or on the command line, read as Qt reads them.
+// Qt front end: names handed over by a drop or on the command line, kept as
+// the bytes the system gave.
 #include "given_file_qt.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "controls_qt.h"
+#include "system_names.h"
 
 namespace tessarin {
 namespace {
 
+// A local file URI's path from its percent-encoded bytes: QUrl::toLocalFile
+// decodes them as UTF-8 and would lose a name that is no UTF-8.
+std::u16string path_of_url(const QUrl& url) {
+    const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+    const QByteArray bytes = QByteArray::fromPercentEncoding(encoded);
+    return name_from_bytes(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 // Only a file of this machine can be opened: another host, or no absolute
 // path, gives nothing.
-std::optional<QString> local_path_of(const QString& given) {
-    if (!given.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+std::optional<std::u16string> local_path_of(const std::u16string& given) {
+    const QString text = to_qstring(given);
+    if (!text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         return given;
     }
-    const QUrl url(given);
+    const QUrl url(text);
     const QString host = url.host();
-    const QString path = url.path(QUrl::FullyDecoded);
-    if (!url.isValid() || !QDir::isAbsolutePath(path) ||
+    const std::u16string path = path_of_url(url);
+    if (!url.isValid() || path.empty() || path.front() != u'/' ||
         !(host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)) {
         return std::nullopt;
     }
@@ -31,21 +44,28 @@ std::optional<QString> local_path_of(const QString& given) {
 }  // namespace
 
 PathKind QtPathQuestions::kindOf(const std::u16string& path) const {
-    const std::optional<QString> local = local_path_of(to_qstring(path));
-    if (!local || local->isEmpty()) {
+    const std::optional<std::u16string> local = local_path_of(path);
+    if (!local || local->empty()) {
         return PathKind::Missing;
     }
-    const QFileInfo info(*local);
-    if (!info.exists()) {
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::status(filesystem_path(*local), error);
+    if (error || !std::filesystem::exists(status)) {
         return PathKind::Missing;
     }
-    return info.isDir() ? PathKind::Folder : PathKind::File;
+    return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::File;
 }
 
 std::u16string QtPathQuestions::absolutePath(const std::u16string& path) const {
-    const QString given = to_qstring(path);
-    return from_qstring(
-        QDir::cleanPath(QFileInfo(local_path_of(given).value_or(given)).absoluteFilePath()));
+    std::u16string local = local_path_of(path).value_or(path);
+    if (local.empty() || local.front() != u'/') {
+        std::error_code error;
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        local = (error ? std::u16string() : name_of_filesystem_path(current)) + u"/" + local;
+    }
+    // Cleaned unit by unit, which keeps a name's escaped bytes.
+    return from_qstring(QDir::cleanPath(to_qstring(local)));
 }
 
 std::vector<std::u16string> dropped_paths(const QMimeData* data) {
@@ -57,7 +77,11 @@ std::vector<std::u16string> dropped_paths(const QMimeData* data) {
         if (!url.isLocalFile()) {
             return {};
         }
-        paths.push_back(from_qstring(url.toLocalFile()));
+        const QString host = url.host();
+        // As toLocalFile gives a file on another host.
+        const std::u16string prefix =
+            host.isEmpty() ? std::u16string() : u"//" + from_qstring(host);
+        paths.push_back(prefix + path_of_url(url));
     }
     return paths;
 }

@@ -1,4 +1,4 @@
-// Qt front end: names handed over by a drop or on the command line, read as Qt reads them.
+// Qt front end: names handed over by a drop or on the command line, as bytes.
 #pragma once
 
 #include <QString>

@@ -2,13 +2,14 @@
 #include "job_reports_qt.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QProgressBar>
 
 #include "controls_qt.h"
 #include "desktop_bus_qt.h"
+#include "display_text.h"
 #include "exit_code.h"
 #include "main_window_qt.h"
+#include "path_helpers.h"
 #include "resource_ids.h"
 
 namespace tessarin {
@@ -76,9 +77,10 @@ void DesktopJobReports::sendProgress() {
 void DesktopJobReports::notifyOutcome() {
     const std::uint32_t exit_code = m_window->logic().lastExitCode();
     if (exit_code == 0) {
-        const QString output = to_qstring(m_window->logic().lastOutputPath());
+        // The display form: the name may hold any bytes, and a newline.
+        const std::u16string name = file_name_of_path(m_window->logic().lastOutputPath());
         send_desktop_notification(QStringLiteral("Transcoding complete"),
-                                  QFileInfo(output).fileName());
+                                  to_qstring(display_text(name)));
     } else if (exit_code != kStoppedExitCode) {
         const QString message = to_qstring(kJobFailureMessage);
         const qsizetype line_end = message.indexOf(QLatin1Char('\n'));

@@ -67,6 +67,10 @@ QStringList QtPrompts::runFileDialog(FileDialogKind kind, std::u16string_view fi
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
+    // Qt's chooser reads names as UTF-8 into QStrings: a name that is no UTF-8
+    // comes back with U+FFFD in place of its bytes, which names no file, so
+    // opening it fails as for any missing file. Drops and the command line
+    // keep such names whole.
     return dialog.selectedFiles();
 }
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -525,6 +527,107 @@ TEST_F(CliTest, TwoRunsAtOnceKeepEachOthersPartials) {
     EXPECT_EQ(outcome, FileOutcome::Converted) << utf8_from_utf16(reason);
     EXPECT_EQ(names_in(folder),
               (std::vector<std::string>{"[Mirelo]b.mkv", "[Mirelo]held.mkv", "b.mkv", "held.mkv"}));
+}
+
+// Base64 as RFC 4648 has it, for the JSON's name bytes.
+std::string from_base64(const std::string& text) {
+    static const std::string digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    std::uint32_t group = 0;
+    int bits = 0;
+    for (const char c : text) {
+        if (c == '=')
+            break;
+        group = (group << 6) | static_cast<std::uint32_t>(digits.find(c));
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>((group >> bits) & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+// Names that are no UTF-8, or hold a newline or a terminal's escape sequence,
+// in a folder and on the command line: each file gets its own verdict, its
+// output is written beside it under the same bytes, every plain line is one
+// line, and no name drives the terminal.
+TEST(CliNames, AnyNameGetsItsOwnVerdictAndKeepsItsBytes) {
+    const std::string folder = make_temp_folder("names");
+    struct Name {
+        std::string bytes;
+        std::string shown;  // in plain lines
+        std::string json;   // the JSON's readable "input", U+FFFD for a byte
+    };
+    const Name names[] = {
+        {"Caf\xE9.mkv", "Caf\\xE9.mkv", "Caf\xEF\xBF\xBD.mkv"},
+        {"two\nlines.mkv", "two\\nlines.mkv", "two\nlines.mkv"},
+        // Would set a terminal's title.
+        {"\x1B]0;owned\x07.mkv", "\\x1B]0;owned\\x07.mkv", "\x1B]0;owned\x07.mkv"},
+    };
+    for (const Name& name : names)
+        make_clip(folder + "/" + name.bytes);
+    auto cli = [](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), TESSARIN_CLI);
+        return run_program(arguments);
+    };
+    auto expect_plain = [](const ProgramResult& result, std::size_t lines) {
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        EXPECT_EQ(lines_of(result.output).size(), lines) << result.output;
+        EXPECT_EQ(result.output.find_first_of("\x1B\x07\xE9"), std::string::npos);
+    };
+
+    // Named on the command line as bytes, and found in the folder.
+    const ProgramResult given = cli({"-n", folder + "/" + names[0].bytes});
+    expect_plain(given, 2);
+    EXPECT_NE(given.output.find("would convert " + folder + "/Caf\\xE9.mkv to " + folder +
+                                "/[Mirelo]Caf\\xE9.mkv: AC3 5.1 → VORBIS"),
+              std::string::npos)
+        << given.output;
+    const ProgramResult dry = cli({"-n", folder});
+    expect_plain(dry, 4);
+    const ProgramResult plain = cli({folder});
+    expect_plain(plain, 7);  // converting and converted, each file, and the summary
+    EXPECT_EQ(last_line(plain.output), "3 converted, 0 skipped, 0 could not be read, 0 failed");
+    for (const Name& name : names) {
+        SCOPED_TRACE(name.shown);
+        const std::string in = folder + "/" + name.shown;
+        const std::string out = folder + "/[Mirelo]" + name.shown;
+        EXPECT_NE(dry.output.find("would convert " + in + " to " + out + ": "), std::string::npos);
+        EXPECT_NE(plain.output.find("converted " + in + " to " + out + "\n"), std::string::npos);
+        EXPECT_EQ(probe_audio(folder + "/[Mirelo]" + name.bytes).codec, "vorbis");
+    }
+
+    // Each JSON line parses; the bytes find the file again.
+    const ProgramResult json = cli({"--json", "--existing", "overwrite", folder});
+    EXPECT_EQ(json.exit_code, 0);
+    std::map<std::string, std::string> verdicts;
+    for (const std::string& line : lines_of(json.output)) {
+        const nlohmann::json event = nlohmann::json::parse(line);
+        if (event.at("event") != "ended")
+            continue;
+        const std::string input = from_base64(event.at("input_bytes"));
+        verdicts[input] = event.at("verdict");
+        const auto name = std::find_if(std::begin(names), std::end(names), [&](const Name& n) {
+            return folder + "/" + n.bytes == input;
+        });
+        ASSERT_NE(name, std::end(names)) << line;
+        EXPECT_EQ(event.at("input"), folder + "/" + name->json);
+        EXPECT_EQ(from_base64(event.at("output_bytes")), folder + "/[Mirelo]" + name->bytes);
+    }
+    EXPECT_EQ(verdicts.size(), 3u) << json.output;
+    for (const auto& [input, verdict] : verdicts)
+        EXPECT_EQ(verdict, "converted") << input;
+
+    // The live display shows the names as the plain lines do.
+    const ProgramResult shown =
+        run_in_terminal({TESSARIN_CLI, "--existing", "overwrite", folder}, {{"TERM", "xterm"}});
+    EXPECT_EQ(shown.exit_code, 0);
+    EXPECT_NE(shown.output.find("[Mirelo]Caf\\xE9.mkv"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("\\x1B]0;owned\\x07.mkv"), std::string::npos);
+    EXPECT_EQ(shown.output.find_first_of("\x07\xE9"), std::string::npos);
+    EXPECT_EQ(shown.output.find("\x1B]"), std::string::npos);
 }
 
 #ifdef TESSARIN_PARALLEL

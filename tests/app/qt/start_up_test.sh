@@ -104,6 +104,14 @@ grep -qx "Tessarin 1.2.0.1" <(cd "$work/videos" && "$work/app/tessarin" --versio
     fail "--version is not the single line 'Tessarin 1.2.0.1'"
 (cd "$work/videos" && "$work/app/tessarin" missing.mkv) | grep -qx "input: " ||
     fail "a missing file was chosen as the input"
+# A name that is no UTF-8 (Latin-1), given as bytes: the field shows its
+# display form, and the file is found, not refused as missing.
+latin1=$(printf 'Caf\351.mkv')
+touch "$work/videos/$latin1"
+(cd "$work/videos" && "$work/app/tessarin" "$latin1") >"$work/out" 2>"$work/err" ||
+    fail "a Latin-1 name was refused: $(cat "$work/err")"
+grep -qxF 'input: '"$work"'/videos/Caf\xE9.mkv' "$work/out" || fail "a Latin-1 name: $(cat "$work/out")"
+! grep -q "cannot be opened" "$work/err" || fail "a Latin-1 name: $(cat "$work/err")"
 # Several files, or a folder, open the list window instead; its readers need
 # a prober that starts (this one reads nothing).
 rmdir "$work/app/bin/ffprobe"
@@ -117,4 +125,13 @@ grep -qxF "row: $work/videos/missing.mkv" "$work/out" || fail "two files: $(cat 
 (cd "$work/videos" && "$work/app/tessarin" "a folder") >"$work/out" 2>"$work/err" ||
     fail "a folder was refused: $(cat "$work/err")"
 grep -qxF "list shown: Tessarin — 0 files" "$work/out" || fail "a folder: $(cat "$work/out")"
+# The list keeps the Latin-1 name's bytes, given or found in a folder.
+mkdir "$work/latin1"
+cp "$work/videos/$latin1" "$work/latin1/"
+(cd "$work/videos" && "$work/app/tessarin" "$latin1" movie.VOB) >"$work/out" 2>"$work/err" ||
+    fail "two files with a Latin-1 name were refused: $(cat "$work/err")"
+LC_ALL=C grep -qxF "row: $work/videos/$latin1" "$work/out" || fail "given: $(cat "$work/out")"
+(cd "$work/videos" && "$work/app/tessarin" "$work/latin1") >"$work/out" 2>"$work/err" ||
+    fail "a folder with a Latin-1 name was refused: $(cat "$work/err")"
+LC_ALL=C grep -qxF "row: $work/latin1/$latin1" "$work/out" || fail "in a folder: $(cat "$work/out")"
 echo "start-up behaves"

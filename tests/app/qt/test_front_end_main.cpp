@@ -11,6 +11,7 @@
 #include "main_window_qt.h"
 #include "resource_ids.h"
 #include "transcoder_path.h"
+#include "utf16.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ void print_list(BatchWindowQt& window) {
     }
     std::printf("list shown: %s\n", window.windowTitle().toUtf8().constData());
     for (const BatchRow& row : window.logic().rows()) {
-        std::printf("row: %s\n", utf8(row.input).c_str());
+        // The name's own bytes, so that the test can compare them.
+        std::printf("row: %s\n", system_bytes_from_utf16(row.input).c_str());
     }
     std::fflush(stdout);
     window.endDialog(0);

@@ -183,5 +183,35 @@ TEST_F(GivenFileTest, AFileWithQuotesInItsNameIsTakenWholeWhenDroppedOrGiven) {
     }
 }
 
+// A name that is no UTF-8 keeps its bytes through a drop (its URI's percent
+// escapes), a file URI and a plain argument; the fields show its display form.
+TEST_F(GivenFileTest, ANameThatIsNoUtf8KeepsItsBytesWhenDroppedOrGiven) {
+    touch("Caf\xE9.mkv");
+    const QByteArray uri = "file://" + QByteArray::fromStdString(m_folder) + "/Caf%E9.mkv";
+    const QString shown = QString::fromStdString(m_folder) + u"/Caf\\xE9.mkv"_s;
+    for (const char* how : {"dropped", "URI", "path"}) {
+        SCOPED_TRACE(how);
+        m_window.control(IDC_INPUT_VIDEO)->setText(u"");
+        if (how == std::string("dropped")) {
+            ASSERT_TRUE(drop({QUrl::fromEncoded(uri)}));
+        } else if (how == std::string("URI")) {
+            dlg().OpenGivenPaths({utf16_from_utf8(uri.toStdString())});
+        } else {
+            dlg().OpenGivenPaths({utf16_from_system_bytes(path("Caf\xE9.mkv"))});
+        }
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_EQ(text(IDC_INPUT_VIDEO), shown.toStdU16String());
+        EXPECT_EQ(QString::fromStdU16String(text(IDC_OUTPUT_VIDEO)),
+                  QString::fromStdString(m_folder) + u"/[Mirelo]Caf\\xE9.mkv"_s);
+    }
+    // The dropped name itself, unit for unit.
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded(uri)});
+    EXPECT_EQ(dropped_paths(&data),
+              std::vector<std::u16string>{utf16_from_system_bytes(path("Caf\xE9.mkv"))});
+    EXPECT_EQ(QtPathQuestions().kindOf(utf16_from_system_bytes(path("Caf\xE9.mkv"))),
+              PathKind::File);
+}
+
 }  // namespace
 }  // namespace tessarin

@@ -17,7 +17,10 @@
 #include <QUrl>
 
 #include <chrono>
+#include <fstream>
 #include <string_view>
+
+#include "utf16.h"
 
 namespace tessarin {
 namespace {
@@ -132,6 +135,19 @@ TEST_F(ShowInFolderTest, AsksTheFileManagerToSelectTheFileByItsEncodedUri) {
     const QString expected = u"ShowItems "_s + FileUri(m_dir.path()) +
                              u"/%C3%89t%C3%A9%20%232%20100%25%20%C3%A0%20Nice.mkv startup_id="_s;
     EXPECT_EQ(LoggedLines(), QStringList{expected});
+    EXPECT_TRUE(m_recorder.m_urls.isEmpty());
+}
+
+// A name that is no UTF-8 is asked for by its own bytes, percent-encoded.
+TEST_F(ShowInFolderTest, ANameThatIsNoUtf8IsAskedForByItsBytes) {
+    StartService();
+    const std::string path = m_dir.path().toStdString() + "/Caf\xE9 #1.mkv";
+    std::ofstream(path) << "x";
+
+    ShowInFolder(tessarin::utf16_from_system_bytes(path));
+
+    EXPECT_EQ(LoggedLines(), QStringList{u"ShowItems "_s + FileUri(m_dir.path()) +
+                                         u"/Caf%E9%20%231.mkv startup_id="_s});
     EXPECT_TRUE(m_recorder.m_urls.isEmpty());
 }
 
