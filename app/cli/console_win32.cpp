@@ -46,10 +46,12 @@ void write_to(DWORD which, std::string_view text) {
         DWORD written = 0;
         if (WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ==
             0) {
-            // The reader of a pipe has gone: heard as an interruption.
+            // The reader of a pipe has gone: heard as an interruption. Wine
+            // says ERROR_PIPE_NOT_CONNECTED where Windows says ERROR_NO_DATA.
             const DWORD error = GetLastError();
             if (which == STD_OUTPUT_HANDLE &&
-                (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE)) {
+                (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+                 error == ERROR_PIPE_NOT_CONNECTED)) {
                 g_output_closed = true;
             }
             return;

@@ -129,6 +129,16 @@ check "the summary counts it stopped" grep -qF '"stopped":1' "$work/interrupted.
 check "no FFmpeg is left running" grep -qx 'left running: 0' "$work/interrupted.txt"
 check "nothing is left beside the input" test "$(listing "$long")" = "$before"
 
+# A reader that goes away ("| head -n 1"): the closed pipe stops the run as
+# an interruption does, with status 141, and nothing is left behind.
+set +e +o pipefail
+wine_run "$cli" --json "$(windows_path "$long")" | head -n 1 >"$work/head.txt"
+status=${PIPESTATUS[0]}
+set -e -o pipefail
+check "a closed standard output ends it with status 141 (status $status)" test "$status" = 141
+check "the reader got its one line" grep -qF '"event":"planned"' "$work/head.txt"
+check "nothing is left beside the input once the reader has gone" test "$(listing "$long")" = "$before"
+
 if [ "$failed" -gt 0 ]; then
     for file in "$work"/*.txt; do
         echo "--- $(basename "$file")" >&2
