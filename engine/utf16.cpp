@@ -92,39 +92,14 @@ char32_t code_point_at(std::u16string_view text, std::size_t& i) {
 constexpr char16_t kFirstEscape = 0xDC80;
 constexpr char16_t kLastEscape = 0xDCFF;
 
-}  // namespace
-
-std::string utf8_from_utf16(std::u16string_view text) {
+// UTF-8 of text, a lone surrogate as U+FFFD; with bytes_escaped, each of
+// U+DC80..U+DCFF becomes the byte it stands for.
+std::string encode_utf8(std::u16string_view text, bool bytes_escaped) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = code_point_at(text, i);
-        if (is_high_surrogate(c) || is_low_surrogate(c)) {
-            c = kReplacement;
-        }
-        append_utf8(out, c);
-    }
-    return out;
-}
-
-std::u16string utf16_from_utf8(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const Decoded one = decode_one(text, i, false);
-        // Resumes at the first byte that did not fit.
-        append_utf16(out, one.ok ? one.cp : kReplacement);
-        i += one.length;
-    }
-    return out;
-}
-
-std::string system_bytes_from_utf16(std::u16string_view name) {
-    std::string out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char32_t c = code_point_at(name, i);
-        if (c >= kFirstEscape && c <= kLastEscape) {
+        if (bytes_escaped && c >= kFirstEscape && c <= kLastEscape) {
             out += static_cast<char>(c - 0xDC00);
             continue;
         }
@@ -136,21 +111,41 @@ std::string system_bytes_from_utf16(std::u16string_view name) {
     return out;
 }
 
-std::u16string utf16_from_system_bytes(std::string_view bytes) {
+// UTF-16 of text: what is no UTF-8 becomes U+FFFD, resuming at the first byte
+// that did not fit; with bytes_escaped, each such byte its own escape.
+std::u16string decode_utf8(std::string_view text, bool bytes_escaped) {
     std::u16string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const Decoded one = decode_one(bytes, i, false);
-        if (one.ok) {
-            append_utf16(out, one.cp);
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded one = decode_one(text, i, false);
+        if (one.ok || !bytes_escaped) {
+            append_utf16(out, one.ok ? one.cp : kReplacement);
             i += one.length;
         } else {
             // Only the first byte is escaped: the next may begin a valid sequence.
-            out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i]));
+            out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(text[i]));
             ++i;
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string utf8_from_utf16(std::u16string_view text) {
+    return encode_utf8(text, false);
+}
+
+std::u16string utf16_from_utf8(std::string_view text) {
+    return decode_utf8(text, false);
+}
+
+std::string system_bytes_from_utf16(std::u16string_view name) {
+    return encode_utf8(name, true);
+}
+
+std::u16string utf16_from_system_bytes(std::string_view bytes) {
+    return decode_utf8(bytes, true);
 }
 
 std::string wtf8_from_utf16(std::u16string_view name) {

@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ending_observer.h"
 #include "job_run.h"
 #include "list_runner.h"
 #include "media_fixture.h"
@@ -458,38 +459,6 @@ TEST_F(CliTest, WhatAKilledRunLeftIsRemovedByTheNextRun) {
     EXPECT_EQ(names_in(folder), expected);
 }
 
-// Records each file's end, for a list runner in the test's own process.
-class EndObserver : public ListObserver {
-public:
-    void fileRead(std::uint64_t, int, const MediaInfo&) override {}
-    void readingEnded(std::uint64_t) override {}
-    void fileStarted(int) override {}
-    void fileProgress(int, const FileProgress&) override {}
-    void fileChecking(int) override {}
-    void fileEnded(int, FileOutcome outcome, const std::u16string& reason) override {
-        std::lock_guard lock(m_mutex);
-        m_outcome = outcome;
-        m_reason = reason;
-    }
-    void listEnded() override {
-        std::lock_guard lock(m_mutex);
-        m_ended = true;
-        m_changed.notify_all();
-    }
-    std::pair<FileOutcome, std::u16string> waitForEnd() {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_ended; });
-        return {m_outcome, m_reason};
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_ended = false;
-    FileOutcome m_outcome = FileOutcome::Skipped;
-    std::u16string m_reason;
-};
-
 // One run converts a held input; a second run, another process, cleans the
 // same folder meanwhile: it removes what a dead run left, never the first
 // run's partial, which then becomes its output.
@@ -504,7 +473,7 @@ TEST_F(CliTest, TwoRunsAtOnceKeepEachOthersPartials) {
     const std::string folder = make_temp_folder("shared");
     make_clip(folder + "/b.mkv");
     HeldClip held(folder + "/held.mkv", source + "/held.mkv");
-    EndObserver observer;
+    EndingObserver observer;
     ListRunner first(observer);
     first.convert({{0, utf16_from_utf8(folder + "/held.mkv"), media,
                     utf16_from_utf8(folder + "/[Mirelo]held.mkv"),
@@ -523,7 +492,9 @@ TEST_F(CliTest, TwoRunsAtOnceKeepEachOthersPartials) {
                                                           "[Mirelo]b.mkv", "b.mkv", "held.mkv"}));
 
     held.release();
-    const auto [outcome, reason] = observer.waitForEnd();
+    observer.waitForEnd();
+    const FileOutcome outcome = observer.outcomes[0];
+    const std::u16string reason = observer.wide_reasons[0];
     EXPECT_EQ(outcome, FileOutcome::Converted) << utf8_from_utf16(reason);
     EXPECT_EQ(names_in(folder),
               (std::vector<std::string>{"[Mirelo]b.mkv", "[Mirelo]held.mkv", "b.mkv", "held.mkv"}));
