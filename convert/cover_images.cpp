@@ -21,11 +21,6 @@ std::size_t covers_of(const FilePlan& plan) {
 
 }  // namespace
 
-bool is_matroska_cover(const MediaInfo& info, const StreamInfo& stream) {
-    return info.format.starts_with("matroska") && stream.type == StreamType::Video &&
-           stream.has("attached_pic") && !stream.file_name.empty();
-}
-
 std::u16string cover_copy_path(std::u16string_view output, std::size_t n) {
     std::u16string path(output);
     path += kCoverCopySuffix;

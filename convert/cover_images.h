@@ -16,10 +16,6 @@ namespace tessarin {
 
 struct FilePlan;
 
-// An image attachment of a Matroska file, as FFprobe shows it: a video
-// stream flagged attached_pic that carries a file name.
-bool is_matroska_cover(const MediaInfo& info, const StreamInfo& stream);
-
 // Where the nth cover (from 0) of a run writing output waits until the run
 // has attached it: beside output.
 std::u16string cover_copy_path(std::u16string_view output, std::size_t n);

@@ -6,7 +6,6 @@
 #include "audio_text.h"
 #include "codec_table.h"
 #include "container_fields.h"
-#include "cover_images.h"
 #include "path_helpers.h"
 
 namespace tessarin {

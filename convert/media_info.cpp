@@ -160,6 +160,11 @@ bool is_chapter_track(const StreamInfo& stream) {
            (stream.tag == "text" || stream.tag == "gpmd");
 }
 
+bool is_matroska_cover(const MediaInfo& info, const StreamInfo& stream) {
+    return info.format.starts_with("matroska") && stream.type == StreamType::Video &&
+           stream.has("attached_pic") && !stream.file_name.empty();
+}
+
 std::vector<StreamInfo> streams_of_type(const MediaInfo& info, StreamType type) {
     std::vector<StreamInfo> found;
     std::copy_if(info.streams.begin(), info.streams.end(), std::back_inserter(found),

@@ -67,6 +67,10 @@ bool declared_duration_doubtful(const MediaInfo& info);
 // tracks are not.
 bool is_chapter_track(const StreamInfo& stream);
 
+// An image attachment of a Matroska file, as FFprobe 5.1 shows it: a video
+// stream flagged attached_pic that carries a file name.
+bool is_matroska_cover(const MediaInfo& info, const StreamInfo& stream);
+
 // The streams of one type, in the file's order.
 std::vector<StreamInfo> streams_of_type(const MediaInfo& info, StreamType type);
 
