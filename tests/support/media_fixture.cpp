@@ -26,7 +26,9 @@ ProgramResult run_program(const std::vector<std::string>& arguments) {
 ProgramResult run_program(const std::vector<std::string>& arguments,
                           const std::function<void(pid_t, const std::string&)>& output_so_far) {
     int fds[2];
-    if (pipe(fds) != 0)
+    // Close-on-exec: a child another thread of the test starts meanwhile
+    // must not hold the pipe open (dup2 gives the program its own copy).
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return {-1, {}};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
