@@ -25,7 +25,8 @@ FileDecision decide_list_file(std::u16string_view input, std::u16string_view out
         // Named among other files, it would be converted a second time.
         refuse(FileAction::Skip, kTessarinOutputReason);
     } else if (!info.opened) {
-        refuse(FileAction::Unreadable, kUnreadableReason);
+        refuse(FileAction::Unreadable,
+               info.unread_reason.empty() ? kUnreadableReason : info.unread_reason);
     } else if (!needs_conversion(info)) {
         refuse(FileAction::Skip, kPlaysAlreadyReason);
     } else if (const auto refusal = container_refusal(codec, output)) {

@@ -220,15 +220,17 @@ void ListRunner::stopReading() {
 
 void ListRunner::readFiles(std::uint64_t reading, const std::shared_ptr<Reading>& files) {
     const std::u16string prober = get_prober_path();
-    Registration registration(*this, false);
     for (;;) {
         const std::size_t next = files->next++;
         if (next >= files->inputs.size() || m_reading != reading) {
             break;
         }
+        Registration registration(*this, false);
         MediaInfo info;
         try {
             info = probe_file(prober, files->inputs[next], &registration).info;
+            // A prober that could not start says so, not that the file is unreadable.
+            info.unread_reason = registration.trouble();
         } catch (...) {
             info = MediaInfo{};  // one file's trouble: it could not be read
         }

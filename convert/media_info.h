@@ -51,6 +51,9 @@ struct MediaInfo {
     // check can tell whether it changed since.
     std::u16string path;
     std::optional<FileStamp> stamp;
+    // Not opened for a cause on Tessarin's side ("cannot start FFmpeg: …");
+    // empty when FFprobe ran.
+    std::u16string unread_reason;
 };
 
 // What `ffprobe -show_format -show_streams -show_chapters -of json` wrote.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ending_observer.h"
+#include "list_decision.h"
 #include "list_runner.h"
 #include "media_fixture.h"
 #include "output_name.h"
@@ -177,6 +178,28 @@ TEST_F(FailureReason, EachFailureSaysItsCause) {
             which += " " + what + ";";
         }
         GTEST_SKIP() << "needs root to mount a small file system:" << which;
+    }
+}
+
+// A prober that cannot start: the file is said to be unreadable for that
+// cause, not for what it holds, and the list goes on to the next.
+TEST(ReadingFailure, AProberThatCannotStartSaysSo) {
+    const std::string folder = make_temp_folder("reading");
+    make_clip(folder + "/a.mkv");
+    set_prober_path(utf16_from_utf8(folder + "/bin/ffprobe"));
+    EndingObserver observer;
+    ListRunner runner(observer);
+    runner.read({utf16_from_utf8(folder + "/a.mkv"), utf16_from_utf8(folder + "/b.mkv")});
+    observer.waitForReading();
+    set_prober_path(utf16_from_utf8(TESSARIN_FFPROBE));
+    ASSERT_EQ(observer.readings.size(), 2u);
+    for (const auto& [index, info] : observer.readings) {
+        EXPECT_FALSE(info.opened);
+        const FileDecision decision =
+            decide_list_file(utf16_from_utf8(folder + "/a.mkv"),
+                             utf16_from_utf8(folder + "/[Mirelo]a.mkv"), info, ListChoices{});
+        EXPECT_EQ(decision.action, FileAction::Unreadable);
+        EXPECT_EQ(decision.reason, u"cannot start FFmpeg: No such file or directory") << index;
     }
 }
 

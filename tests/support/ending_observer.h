@@ -1,5 +1,5 @@
-// Test helper: a list observer that keeps how each file ended, for tests
-// that run a list runner in their own process.
+// Test helper: a list observer that keeps what each file read as and how it
+// ended, for tests that run a list runner in their own process.
 #pragma once
 
 #include <condition_variable>
@@ -15,8 +15,15 @@ namespace tessarin::testing {
 
 class EndingObserver : public ListObserver {
 public:
-    void fileRead(std::uint64_t, int, const MediaInfo&) override {}
-    void readingEnded(std::uint64_t) override {}
+    void fileRead(std::uint64_t, int index, const MediaInfo& info) override {
+        std::lock_guard lock(m_mutex);
+        readings[index] = info;
+    }
+    void readingEnded(std::uint64_t) override {
+        std::lock_guard lock(m_mutex);
+        reading_ended = true;
+        m_changed.notify_all();
+    }
     void fileStarted(int) override {}
     void fileProgress(int, const FileProgress&) override {}
     void fileChecking(int) override {}
@@ -31,11 +38,17 @@ public:
         ended = true;
         m_changed.notify_all();
     }
+    void waitForReading() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return reading_ended; });
+    }
     void waitForEnd() {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return ended; });
     }
 
+    std::map<int, MediaInfo> readings;
+    bool reading_ended = false;
     std::map<int, FileOutcome> outcomes;
     std::map<int, std::string> reasons;  // as UTF-8, for messages
     std::map<int, std::u16string> wide_reasons;
