@@ -3,6 +3,7 @@
 // own errors.
 #include "failure_reason.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "ending_observer.h"
+#include "job_run.h"
 #include "list_decision.h"
 #include "list_runner.h"
 #include "media_fixture.h"
@@ -44,38 +48,58 @@ std::u16string list_reason(const std::string& input, const MediaInfo& media,
     return observer.outcomes[0] == FileOutcome::Failed ? observer.wide_reasons[0] : u"(not failed)";
 }
 
-// The same, from a child process that runs as nobody: root writes anywhere.
-std::u16string list_reason_as_nobody(const std::string& input, const MediaInfo& media,
-                                     const std::string& output, Codec codec) {
+// The same, from this test program run again as nobody (root writes
+// anywhere): a fresh process, since a forked copy of a process with threads
+// may not start its own.
+std::u16string list_reason_as_nobody(const std::string& input, const std::string& output,
+                                     Codec codec) {
     int fds[2];
-    if (pipe(fds) != 0) {
+    if (pipe2(fds, O_CLOEXEC) != 0) {
         return u"(no pipe)";
     }
+    // Made before the fork: the child only changes its user and runs.
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> words = {
+        program, "--gtest_filter=FailureReasonChild.DISABLED_ReasonOfTheOneRun",
+        "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> settings = {
+        "TESSARIN_TEST_INPUT=" + input, "TESSARIN_TEST_OUTPUT=" + output,
+        "TESSARIN_TEST_CODEC=" + std::to_string(codec_index(codec))};
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& setting : settings) {
+        envp.push_back(setting.data());
+    }
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        close(fds[0]);
         const gid_t nobody = 65534;
-        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0 ||
+            dup2(fds[1], 1) < 0) {
             _exit(2);
         }
-        const std::string reason = utf8_from_utf16(list_reason(input, media, output, codec));
-        _exit(write(fds[1], reason.data(), reason.size()) == static_cast<ssize_t>(reason.size())
-                  ? 0
-                  : 3);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
     }
     close(fds[1]);
-    std::string reason;
+    std::string said;
     char buffer[512];
     for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) {
-        reason.append(buffer, static_cast<std::size_t>(got));
+        said.append(buffer, static_cast<std::size_t>(got));
     }
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const std::size_t mark = said.find("\nreason: ");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || mark == std::string::npos) {
         return u"(the child failed)";
     }
-    return utf16_from_utf8(reason);
+    const std::size_t from = mark + 9;
+    return utf16_from_utf8(said.substr(from, said.find('\n', from) - from));
 }
 
 class FailureReason : public ::testing::Test {
@@ -159,9 +183,9 @@ TEST_F(FailureReason, EachFailureSaysItsCause) {
             not_arranged.push_back(c.what);
             continue;
         }
-        const std::u16string reason =
-            c.as_nobody ? list_reason_as_nobody(c.input, m_media, c.output, c.codec)
-                        : list_reason(c.input, m_media, c.output, c.codec);
+        const std::u16string reason = c.as_nobody
+                                          ? list_reason_as_nobody(c.input, c.output, c.codec)
+                                          : list_reason(c.input, m_media, c.output, c.codec);
         EXPECT_EQ(reason, c.reason) << utf8_from_utf16(reason);
         // No partial output is left behind, on the full disk neither.
         const std::filesystem::path folder = std::filesystem::path(c.output).parent_path();
@@ -179,6 +203,22 @@ TEST_F(FailureReason, EachFailureSaysItsCause) {
         }
         GTEST_SKIP() << "needs root to mount a small file system:" << which;
     }
+}
+
+// Run by list_reason_as_nobody in a process of its own: the reason of the
+// one run its settings name, on a line of its own.
+TEST(FailureReasonChild, DISABLED_ReasonOfTheOneRun) {
+    const char* input = std::getenv("TESSARIN_TEST_INPUT");
+    const char* output = std::getenv("TESSARIN_TEST_OUTPUT");
+    const char* codec = std::getenv("TESSARIN_TEST_CODEC");
+    if (input == nullptr || output == nullptr || codec == nullptr) {
+        GTEST_SKIP() << "run by the table of reasons";
+    }
+    set_transcoder_path(utf16_from_utf8(TESSARIN_FFMPEG));
+    set_prober_path(utf16_from_utf8(TESSARIN_FFPROBE));
+    const MediaInfo media = probe_file(get_prober_path(), utf16_from_utf8(input), nullptr).info;
+    const std::u16string reason = list_reason(input, media, output, *codec_at(std::atoi(codec)));
+    std::printf("\nreason: %s\n", utf8_from_utf16(reason).c_str());
 }
 
 // A prober that cannot start: the file is said to be unreadable for that
