@@ -41,6 +41,25 @@ constexpr EncoderRates kEncoderRates[] = {
     {Codec::Mp2, {16000, 22050, 24000, 32000, 44100, 48000}},
 };
 
+// source_rate when the codec's encoder takes it at 128 kbit/s stereo, so the
+// output keeps it; 0 when it does not or source_rate is unknown.
+int kept_sample_rate(Codec codec, int source_rate) {
+    if (source_rate <= 0) {
+        return 0;
+    }
+    // FLAC's header says any rate up to 655 kHz (in tens of Hz above 65535).
+    if (codec == Codec::Flac) {
+        const bool said = source_rate < 65535 || (source_rate < 655350 && source_rate % 10 == 0);
+        return said ? source_rate : 0;
+    }
+    for (const EncoderRates& row : kEncoderRates) {
+        if (row.codec == codec) {
+            return std::ranges::find(row.rates, source_rate) != row.rates.end() ? source_rate : 0;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::optional<Codec> codec_at(int index) {
@@ -97,23 +116,6 @@ std::u16string by_file_type_text() {
 std::u16string_view encoder_for(Codec codec) {
     const std::u16string_view arguments = codec_row(codec).encoder_arguments;
     return arguments.substr(0, arguments.find(u' '));
-}
-
-int kept_sample_rate(Codec codec, int source_rate) {
-    if (source_rate <= 0) {
-        return 0;
-    }
-    // FLAC's header says any rate up to 655 kHz (in tens of Hz above 65535).
-    if (codec == Codec::Flac) {
-        const bool said = source_rate < 65535 || (source_rate < 655350 && source_rate % 10 == 0);
-        return said ? source_rate : 0;
-    }
-    for (const EncoderRates& row : kEncoderRates) {
-        if (row.codec == codec) {
-            return std::ranges::find(row.rates, source_rate) != row.rates.end() ? source_rate : 0;
-        }
-    }
-    return 0;
 }
 
 int output_sample_rate(Codec codec, int source_rate) {

@@ -58,10 +58,6 @@ std::u16string by_file_type_text();
 // FFmpeg's encoder, the first of its arguments: "libvorbis".
 std::u16string_view encoder_for(Codec codec);
 
-// source_rate when the codec's encoder takes it at 128 kbit/s stereo, so the
-// output keeps it; 0 when it does not or source_rate is unknown.
-int kept_sample_rate(Codec codec, int source_rate);
-
 // The rate a converted stream gets: its own where kept, else 48 kHz, or
 // 44.1 kHz for that family's rates; 0 when source_rate is unknown.
 int output_sample_rate(Codec codec, int source_rate);

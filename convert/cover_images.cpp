@@ -19,15 +19,8 @@ std::size_t covers_of(const FilePlan& plan) {
         std::count(plan.actions.begin(), plan.actions.end(), StreamAction::Attach));
 }
 
-}  // namespace
-
-std::u16string cover_copy_path(std::u16string_view output, std::size_t n) {
-    std::u16string path(output);
-    path += kCoverCopySuffix;
-    path += utf16_from_utf8(std::to_string(n + 1));
-    return path;
-}
-
+// The command that copies plan's covers out of input, for a run writing
+// output; nothing when memory runs out.
 std::optional<std::u16string> cover_copy_command(std::u16string_view input,
                                                  std::u16string_view output, const MediaInfo& info,
                                                  const FilePlan& plan) {
@@ -53,6 +46,14 @@ std::optional<std::u16string> cover_copy_command(std::u16string_view input,
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
+}
+}  // namespace
+
+std::u16string cover_copy_path(std::u16string_view output, std::size_t n) {
+    std::u16string path(output);
+    path += kCoverCopySuffix;
+    path += utf16_from_utf8(std::to_string(n + 1));
+    return path;
 }
 
 JobRun copy_out_covers(std::u16string_view input, std::u16string_view output, const MediaInfo& info,

@@ -20,12 +20,6 @@ struct FilePlan;
 // has attached it: beside output.
 std::u16string cover_copy_path(std::u16string_view output, std::size_t n);
 
-// The command that copies plan's covers out of input, for a run writing
-// output; nothing when the plan attaches none or memory runs out.
-std::optional<std::u16string> cover_copy_command(std::u16string_view input,
-                                                 std::u16string_view output, const MediaInfo& info,
-                                                 const FilePlan& plan);
-
 // Copies the covers out before the run: a run not created or not ended
 // with 0 is the run's failure. Nothing runs, and it reports a clean
 // run, when the plan attaches none.
