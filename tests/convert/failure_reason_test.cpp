@@ -57,8 +57,14 @@ std::u16string list_reason_as_nobody(const std::string& input, const std::string
     if (pipe2(fds, O_CLOEXEC) != 0) {
         return u"(no pipe)";
     }
-    // Made before the fork: the child only changes its user and runs.
-    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    // Made before the fork: the child only changes its user and runs. A copy
+    // beside the output, since the build folder may be closed to nobody.
+    const std::string program =
+        std::filesystem::path(output).parent_path().parent_path() / "as-nobody";
+    std::error_code copied;
+    std::filesystem::copy_file("/proc/self/exe", program,
+                               std::filesystem::copy_options::overwrite_existing, copied);
+    chmod(program.c_str(), 0755);
     std::vector<std::string> words = {
         program, "--gtest_filter=FailureReasonChild.DISABLED_ReasonOfTheOneRun",
         "--gtest_also_run_disabled_tests"};
