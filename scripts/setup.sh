@@ -17,6 +17,8 @@ packages=(
     # The command-line program's arguments (header-only, for Windows too), and
     # GNU parallel, which its tests drive it with.
     libcli11-dev parallel
+    # The library memory of what each file holds.
+    libsqlite3-dev
     # The desktop's own file chooser, as the package recommends it.
     qt6-gtk-platformtheme
     # The Windows build and its tests under Wine; ffmpeg.exe is built from
