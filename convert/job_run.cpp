@@ -122,11 +122,11 @@ ProbeRun probe_file(std::u16string_view prober, std::u16string_view path, JobWat
         probe.info = parse_probe_output(job->captured_output);
     }
     transcode_job_free(job);
+    probe.info.path = path;
+    probe.info.stamp = stamp;
     if (!probe.info.opened) {
         return probe;
     }
-    probe.info.path = path;
-    probe.info.stamp = stamp;
     // Only a doubtful length costs a reading of every packet.
     if (declared_duration_doubtful(probe.info)) {
         const ListedLengths lengths = read_stream_lengths(prober, probe.info, path, watch);
@@ -136,6 +136,21 @@ ProbeRun probe_file(std::u16string_view prober, std::u16string_view path, JobWat
         }
     }
     return probe;
+}
+
+std::string prober_version(std::u16string_view prober) {
+    TranscodeJob* job = transcode_job_create(prober_version_command_line(prober), nullptr, nullptr);
+    if (job == nullptr) {
+        return {};
+    }
+    job->capture_output = true;
+    const JobRun run = run_job(job, nullptr);
+    std::string version;
+    if (run.exit_code == 0 && job->worker_error.empty() && !job->launch_failed) {
+        version = parse_prober_version(job->captured_output);
+    }
+    transcode_job_free(job);
+    return version;
 }
 
 ListedLengths read_stream_lengths(std::u16string_view prober, const MediaInfo& info,

@@ -41,9 +41,12 @@ struct ProbeRun {
 };
 
 // Lets the prober read what path holds, and notes its path and stamp in the
-// info. A file whose declared length is doubtful has its packets read too,
+// info, read or not. A file whose declared length is doubtful has its packets read too,
 // and its duration is then what they span.
 ProbeRun probe_file(std::u16string_view prober, std::u16string_view path, JobWatch* watch);
+
+// The prober's own version, as it tells it; empty when it cannot be run.
+std::string prober_version(std::u16string_view prober);
 
 struct ListedLengths {
     bool ran = false;      // false: no job could be made

@@ -13,6 +13,24 @@ Codec list_codec_for(const std::optional<Codec>& choice, std::u16string_view inp
     return choice ? *choice : proposed_codec_for(extension_of_path(input));
 }
 
+std::optional<FileDecision> decide_before_reading(std::u16string_view input,
+                                                  std::u16string_view output,
+                                                  const ListChoices& choices) {
+    FileDecision decision;
+    decision.action = FileAction::Skip;
+    if (file_name_of_path(input).starts_with(kOutputPrefix)) {
+        decision.reason = kTessarinOutputReason;
+        return decision;
+    }
+    if (choices.existing == ExistingOutputs::Skip && path_entry_exists(output) &&
+        !is_same_file(input, output)) {
+        decision.reason = kOutputExistsReason;
+        decision.outputExists = true;
+        return decision;
+    }
+    return std::nullopt;
+}
+
 FileDecision decide_list_file(std::u16string_view input, std::u16string_view output,
                               const MediaInfo& info, const ListChoices& choices) {
     FileDecision decision;

@@ -56,6 +56,13 @@ inline constexpr std::u16string_view kPlaysAlreadyReason = u"already plays";
 inline constexpr std::u16string_view kOutputExistsReason = u"the output exists";
 inline constexpr std::u16string_view kSameFileReason = u"the output would be the input";
 
+// What is done to input before it is read, when that is known from names
+// alone: an output of Tessarin is skipped, and so is a file whose output
+// exists when existing outputs are skipped. Nothing: it must be read first.
+std::optional<FileDecision> decide_before_reading(std::u16string_view input,
+                                                  std::u16string_view output,
+                                                  const ListChoices& choices);
+
 // What is done to input, read as info, when the list converts it to output.
 // Looks whether the output exists and whether it is the input.
 FileDecision decide_list_file(std::u16string_view input, std::u16string_view output,

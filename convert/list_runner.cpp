@@ -85,6 +85,7 @@ int most_files_at_once() {
 // One read(): its files, shared by its readers.
 struct ListRunner::Reading {
     std::vector<std::u16string> inputs;
+    std::shared_ptr<LibraryMemory> memory;
     std::atomic<std::size_t> next{0};
     std::atomic<int> readersLeft{0};
 };
@@ -191,6 +192,7 @@ std::uint64_t ListRunner::read(const std::vector<std::u16string>& inputs) {
     }
     auto files = std::make_shared<Reading>();
     files->inputs = inputs;
+    files->memory = m_memory;
     // Reading a file costs FFprobe's start-up mostly, one core's work; each
     // reader takes the next file, so a slow one holds up no other.
     const int readers = std::min(m_filesAtOnce.load(), static_cast<int>(inputs.size()));
@@ -214,6 +216,10 @@ std::uint64_t ListRunner::read(const std::vector<std::u16string>& inputs) {
     return reading;
 }
 
+void ListRunner::setLibraryMemory(std::shared_ptr<LibraryMemory> memory) {
+    m_memory = std::move(memory);
+}
+
 void ListRunner::stopReading() {
     ++m_reading;
 }
@@ -225,12 +231,18 @@ void ListRunner::readFiles(std::uint64_t reading, const std::shared_ptr<Reading>
         if (next >= files->inputs.size() || m_reading != reading) {
             break;
         }
-        Registration registration(*this, false);
+        const std::u16string& input = files->inputs[next];
         MediaInfo info;
         try {
-            info = probe_file(prober, files->inputs[next], &registration).info;
-            // A prober that could not start says so, not that the file is unreadable.
-            info.unread_reason = registration.trouble();
+            std::optional<MediaInfo> known;
+            if (files->memory) {
+                known = files->memory->recall(input);
+            }
+            if (known) {
+                info = std::move(*known);
+            } else {
+                info = readFile(prober, input, files->memory.get());
+            }
         } catch (...) {
             info = MediaInfo{};  // one file's trouble: it could not be read
         }
@@ -239,6 +251,22 @@ void ListRunner::readFiles(std::uint64_t reading, const std::shared_ptr<Reading>
     if (--files->readersLeft == 0) {
         m_observer.readingEnded(reading);
     }
+}
+
+MediaInfo ListRunner::readFile(const std::u16string& prober, const std::u16string& input,
+                              LibraryMemory* memory) {
+    Registration registration(*this, false);
+    const ProbeRun probe = probe_file(prober, input, &registration);
+    MediaInfo info = probe.info;
+    // A prober that could not start says so, not that the file is unreadable.
+    info.unread_reason = registration.trouble();
+    // What the prober could not read is kept only when the cause is the
+    // file's content, not access to it.
+    if (memory != nullptr && probe.run.created && !probe.run.stopped &&
+        info.unread_reason.empty() && (info.opened || file_can_be_read(input))) {
+        memory->remember(info);
+    }
+    return info;
 }
 
 void ListRunner::convert(std::vector<PlannedFile> plan) {

@@ -18,6 +18,7 @@
 #include "file_plan.h"
 #include "held_file.h"
 #include "job_run.h"
+#include "library_memory.h"
 #include "media_info.h"
 #include "transcode_job.h"
 
@@ -96,6 +97,10 @@ public:
     void setFilesAtOnce(int files);
     int filesAtOnce() const { return m_filesAtOnce; }
 
+    // From the next read() on: what is unchanged since memory kept it is
+    // recalled rather than read, and each new reading is kept. Null: none.
+    void setLibraryMemory(std::shared_ptr<LibraryMemory> memory);
+
     // Reads each input's streams in the background, several files at once;
     // returns the reading's number, which its events carry. A later read()
     // or stopReading() lets its readers go at their next file. Nothing is
@@ -125,6 +130,9 @@ private:
     bool startThread(std::function<void()> body);
     // One of a reading's readers: takes its files one by one.
     void readFiles(std::uint64_t reading, const std::shared_ptr<Reading>& files);
+    // The prober's reading of input, kept in memory when it may be.
+    MediaInfo readFile(const std::u16string& prober, const std::u16string& input,
+                       LibraryMemory* memory);
     // One of a conversion's workers: takes its files one by one.
     void convertFiles(const std::shared_ptr<Conversion>& conversion);
     // Converts planned and reports its end, or hands its output to checking.
@@ -137,6 +145,7 @@ private:
     ListObserver& m_observer;
     std::atomic<int> m_filesAtOnce;
     std::atomic<std::uint64_t> m_reading{0};
+    std::shared_ptr<LibraryMemory> m_memory;
     std::atomic<bool> m_stopList{false};
 
     std::mutex m_mutex;

@@ -54,6 +54,9 @@ std::u16string ListSummary::text() const {
     if (stopped > 0) {
         text += u", " + number(stopped) + u" stopped";
     }
+    if (remembered > 0) {
+        text += u" (" + number(remembered) + u" remembered, not read again)";
+    }
     return text;
 }
 

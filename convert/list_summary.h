@@ -17,6 +17,8 @@ struct ListSummary {
     int unreadable = 0;
     int failed = 0;
     int stopped = 0;
+    // Files recalled from the library memory rather than read again.
+    int remembered = 0;
 
     // A file as decided before the run: one to convert waits for its outcome.
     void countDecided(FileAction action);
@@ -24,7 +26,8 @@ struct ListSummary {
     void countEnded(FileOutcome outcome);
 
     // "10 converted, 2 skipped, 1 could not be read, 1 failed", ", 1 stopped"
-    // when a file was; a dry run's begins "10 to convert".
+    // when a file was; a dry run's begins "10 to convert". " (9 remembered,
+    // not read again)" when the library memory had any.
     std::u16string text() const;
 };
 

@@ -178,4 +178,19 @@ std::u16string probe_command_line(std::u16string_view prober, std::u16string_vie
                               std::u16string(path)});
 }
 
+std::u16string prober_version_command_line(std::u16string_view prober) {
+    return join_command_line(
+        {std::u16string(prober), u"-v", u"error", u"-show_program_version", u"-of", u"json"});
+}
+
+std::string parse_prober_version(std::string_view json) {
+    const Json parsed = Json::parse(json, nullptr, false);
+    if (!parsed.is_object()) {
+        return {};
+    }
+    const auto program = parsed.find("program_version");
+    return program != parsed.end() && program->is_object() ? text_of(*program, "version")
+                                                            : std::string();
+}
+
 }  // namespace tessarin

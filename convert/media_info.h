@@ -54,6 +54,8 @@ struct MediaInfo {
     // Not opened for a cause on Tessarin's side ("cannot start FFmpeg: …");
     // empty when FFprobe ran.
     std::u16string unread_reason;
+    // Recalled from the library memory rather than read again.
+    bool remembered = false;
 };
 
 // What `ffprobe -show_format -show_streams -show_chapters -of json` wrote.
@@ -80,5 +82,10 @@ std::vector<StreamInfo> streams_of_type(const MediaInfo& info, StreamType type);
 // The command that makes the prober describe path as JSON, its messages
 // limited to errors.
 std::u16string probe_command_line(std::u16string_view prober, std::u16string_view path);
+
+// The command that makes the prober tell its own version as JSON, and the
+// version read from what it wrote ("5.1.8-0+deb12u1"); empty when none.
+std::u16string prober_version_command_line(std::u16string_view prober);
+std::string parse_prober_version(std::string_view json);
 
 }  // namespace tessarin

@@ -46,13 +46,19 @@ bool rename_file(std::u16string_view from, std::u16string_view to, bool replace)
 bool is_same_file(std::u16string_view a, std::u16string_view b);
 
 // A file's size and last write time, enough to tell that it changed.
+// With the file's identity, another file put in its place differs too.
 struct FileStamp {
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // in the platform's own units
+    std::uint64_t device = 0;   // the device, or the volume's serial number
+    std::uint64_t file_id = 0;  // the inode, or the file index
     bool operator==(const FileStamp&) const = default;
 };
 
 // The stamp of the file at path, links followed; none when it cannot be read.
 std::optional<FileStamp> file_stamp(std::u16string_view path);
+
+// This process can open the file at path for reading.
+bool file_can_be_read(std::u16string_view path);
 
 }  // namespace tessarin

@@ -104,7 +104,20 @@ std::optional<FileStamp> file_stamp(std::u16string_view path) {
     }
     return FileStamp{
         static_cast<std::uint64_t>(info.st_size),
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+        static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool file_can_be_read(std::u16string_view path) {
+    int file;
+    do {
+        file = open(system_bytes_from_utf16(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (file < 0 && errno == EINTR);
+    if (file < 0) {
+        return false;
+    }
+    close(file);
+    return true;
 }
 
 }  // namespace tessarin

@@ -118,16 +118,44 @@ bool is_same_file(std::u16string_view a, std::u16string_view b) {
 }
 
 std::optional<FileStamp> file_stamp(std::u16string_view path) {
+    const auto join = [](DWORD high, DWORD low) {
+        return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    // Opened without any access right, so a file another process writes can still be stamped.
+    const HANDLE file =
+        CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION information{};
+        const bool known = GetFileInformationByHandle(file, &information) != 0;
+        CloseHandle(file);
+        if (known) {
+            return FileStamp{join(information.nFileSizeHigh, information.nFileSizeLow),
+                             static_cast<std::int64_t>(
+                                 join(information.ftLastWriteTime.dwHighDateTime,
+                                      information.ftLastWriteTime.dwLowDateTime)),
+                             information.dwVolumeSerialNumber,
+                             join(information.nFileIndexHigh, information.nFileIndexLow)};
+        }
+    }
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data) == 0) {
         return std::nullopt;
     }
-    const auto join = [](DWORD high, DWORD low) {
-        return (static_cast<std::uint64_t>(high) << 32) | low;
-    };
     return FileStamp{join(data.nFileSizeHigh, data.nFileSizeLow),
                      static_cast<std::int64_t>(join(data.ftLastWriteTime.dwHighDateTime,
                                                     data.ftLastWriteTime.dwLowDateTime))};
+}
+
+bool file_can_be_read(std::u16string_view path) {
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(file);
+    return true;
 }
 
 }  // namespace tessarin

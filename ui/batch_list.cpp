@@ -96,6 +96,18 @@ BatchList::~BatchList() {
     OnWindowEnded();
 }
 
+void BatchList::useLibraryMemory(LibraryMemory::Opened opened) {
+    m_runner.setLibraryMemory(std::move(opened.memory));
+    if (!opened.notice.empty()) {
+        // A sentence of its own in the note.
+        char16_t& first = opened.notice[0];
+        if (first >= u'a' && first <= u'z') {
+            first = static_cast<char16_t>(first - u'a' + u'A');
+        }
+        m_memoryNotice = opened.notice + u'.';
+    }
+}
+
 void BatchList::OnInitDialog(std::vector<std::u16string> paths, bool subfolders) {
     m_given = std::move(paths);
     m_subfolders = subfolders;
@@ -307,6 +319,9 @@ void BatchList::refreshNote() {
         note += u" Clear dialogue does not know " + number(standard) +
                 (standard == 1 ? u" file's channel layout; its sound is Standard."
                                : u" files' channel layouts; their sound is Standard.");
+    }
+    if (!m_memoryNotice.empty()) {
+        note += u" " + m_memoryNotice;
     }
     m_view.setNote(note);
 }

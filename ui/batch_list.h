@@ -102,6 +102,9 @@ public:
     // How the converted tracks fold to stereo.
     Sound sound() const { return m_choices.sound; }
     // How many files convert at once, 1 to most_files_at_once().
+    // The library memory the list's readings go through, and the line that
+    // says what became of a damaged one; from the next list on.
+    void useLibraryMemory(LibraryMemory::Opened opened);
     int filesAtOnce() const { return m_runner.filesAtOnce(); }
     // The positions the drop-down lists show.
     int codecChoice() const { return list_choice_of_codec(codec()); }
@@ -180,6 +183,7 @@ private:
 
     // Last: its threads end before the members they report to.
     ListRunner m_runner{*this};
+    std::u16string m_memoryNotice;  // said in the note while it is news
 };
 
 }  // namespace tessarin

@@ -24,8 +24,10 @@ int cli_main(const std::vector<std::string>& arguments) {
         return kCliFailedStatus;
     }
     catch_interruptions();
+    // A watch runs for days: its lines stay, with no display redrawn in place.
     std::unique_ptr<CliReport> report = options.json ? make_json_report()
-                                        : !options.quiet && output_is_live_terminal()
+                                        : !options.quiet && !options.watch &&
+                                                output_is_live_terminal()
                                             ? make_live_report(output_has_colour())
                                             : make_line_report(options.quiet);
     const int status = run_cli(options, *report);

@@ -7,6 +7,7 @@
 #include "display_text.h"
 #include "list_runner.h"
 #include "system_names.h"
+#include "user_folders.h"
 #include "utf16.h"
 
 namespace tessarin {
@@ -63,6 +64,18 @@ CliParse parse_cli_options(const std::vector<std::string>& arguments) {
     app.add_flag("-n,--dry-run", options.dryRun, "Print the plan for each file; write nothing");
     app.add_flag("--json", options.json, "One JSON object per line on standard output");
     app.add_flag("-q,--quiet", options.quiet, "Print nothing but errors and the summary");
+    std::string library;
+    CLI::Option* libraryOption = app.add_option(
+        "--library", library,
+        "The library memory: what each file held when it was read, so that a file unchanged "
+        "since is not read again (default: " +
+            std::string(default_library_text()) + ")");
+    app.add_flag("--no-library", options.noLibrary,
+                 "Read every file, and keep nothing in the library memory")
+        ->excludes(libraryOption);
+    app.add_flag("--watch", options.watch,
+                 "After the files there, convert each movie that arrives in the folders given "
+                 "(with -r, their subfolders too) once it is complete; until interrupted");
 
     std::vector<char*> pointers;
     std::vector<std::string> copies = arguments;
@@ -95,6 +108,9 @@ CliParse parse_cli_options(const std::vector<std::string>& arguments) {
         existing == "overwrite" ? ExistingOutputs::Overwrite : ExistingOutputs::Skip;
     if (!outputDir.empty()) {
         options.outputDir = name_from_bytes(outputDir);
+    }
+    if (!library.empty()) {
+        options.library = name_from_bytes(library);
     }
     parse.options = std::move(options);
     return parse;

@@ -20,6 +20,12 @@ struct CliOptions {
     bool dryRun = false;
     bool json = false;
     bool quiet = false;
+    // The library memory's database; nothing: the user's default one.
+    std::optional<std::u16string> library;
+    bool noLibrary = false;
+    // After the paths' files, each movie that arrives under the folders
+    // among them, until interrupted.
+    bool watch = false;
 };
 
 // Either options to run, or a text to print and the status to end with:

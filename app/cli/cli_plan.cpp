@@ -31,15 +31,20 @@ std::u16string cli_output_path(const CliInput& input,
 }
 
 std::vector<CliFile> plan_cli_files(const CliOptions& options, const std::vector<CliInput>& inputs,
-                                    const std::vector<MediaInfo>& media) {
+                                    const std::vector<std::optional<FileDecision>>& early,
+                                    const std::vector<MediaInfo>& media, int first) {
     std::vector<CliFile> files;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         CliFile file;
-        file.index = static_cast<int>(i);
+        file.index = first + static_cast<int>(i);
         file.input = inputs[i].path;
         file.output = cli_output_path(inputs[i], options.outputDir);
-        file.media = media[i];
-        file.decision = decide_list_file(file.input, file.output, file.media, options.choices);
+        if (early[i]) {
+            file.decision = *early[i];
+        } else {
+            file.media = media[i];
+            file.decision = decide_list_file(file.input, file.output, file.media, options.choices);
+        }
         files.push_back(std::move(file));
     }
     return files;

@@ -36,8 +36,11 @@ struct CliFile {
 std::u16string cli_output_path(const CliInput& input,
                                const std::optional<std::u16string>& outputDir);
 
-// The files' decisions, in their order; media[i] is what the prober read of inputs[i].
+// The files' decisions, in their order, numbered from first: early[i] when
+// inputs[i] was decided before reading, else from media[i], what the prober
+// read of it.
 std::vector<CliFile> plan_cli_files(const CliOptions& options, const std::vector<CliInput>& inputs,
-                                    const std::vector<MediaInfo>& media);
+                                    const std::vector<std::optional<FileDecision>>& early,
+                                    const std::vector<MediaInfo>& media, int first = 0);
 
 }  // namespace tessarin

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli_plan.h"
 #include "list_runner.h"
@@ -26,6 +27,12 @@ public:
     // A converted file's output was checked; reason says why one failed.
     virtual void ended(const CliFile& file, FileOutcome outcome, const std::u16string& reason) = 0;
     virtual void summary(const CliSummary& summary) = 0;
+    // A watch began on folders, after the files they held; by default a
+    // plain line, unless quiet.
+    virtual void watching(const std::vector<std::u16string>& folders, bool quiet);
+    // A watched folder went away; watching goes on for the rest. By default
+    // a line on standard error.
+    virtual void folderGone(const std::u16string& folder);
 };
 
 // One plain line when a file starts and one when it ends; no progress. quiet:
@@ -43,6 +50,8 @@ std::string clock_text(double seconds);
 // skipped, unreadable and refused, and every file of a dry run.
 std::string cli_planned_line(const CliFile& file, bool dryRun);
 std::string cli_started_line(const CliFile& file);
+// "watching 2 folders: /srv/films, /srv/tv (stop with Ctrl+C)".
+std::string cli_watching_line(const std::vector<std::u16string>& folders);
 std::string cli_ended_line(const CliFile& file, FileOutcome outcome, const std::u16string& reason);
 
 }  // namespace tessarin

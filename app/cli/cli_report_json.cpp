@@ -87,6 +87,7 @@ public:
         put_name(line, "output", file.output);
         line["action"] = action_name(file.action());
         line["dry_run"] = dryRun;
+        line["remembered"] = file.media.remembered;
         const FilePlan& plan = file.decision.plan;
         if (file.action() == FileAction::Convert) {
             line["codec"] = utf8_from_utf16(codec_row(plan.codec).display_name);
@@ -139,8 +140,30 @@ public:
                {"could_not_be_read", counts.unreadable},
                {"failed", counts.failed},
                {"stopped", counts.stopped},
+               {"remembered", counts.remembered},
                {"exit_status", summary.status},
                {"text", utf8_from_utf16(counts.text())}});
+    }
+
+    void watching(const std::vector<std::u16string>& folders, bool) override {
+        nlohmann::json line = {{"event", "watching"}};
+        nlohmann::json names = nlohmann::json::array();
+        nlohmann::json bytes = nlohmann::json::array();
+        for (const std::u16string& folder : folders) {
+            nlohmann::json name;
+            put_name(name, "folder", folder);
+            names.push_back(name["folder"]);
+            bytes.push_back(name["folder_bytes"]);
+        }
+        line["folders"] = names;
+        line["folders_bytes"] = bytes;
+        print(line);
+    }
+
+    void folderGone(const std::u16string& folder) override {
+        nlohmann::json line = {{"event", "folder_gone"}};
+        put_name(line, "folder", folder);
+        print(line);
     }
 
 private:

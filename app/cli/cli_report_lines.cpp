@@ -59,6 +59,26 @@ std::string cli_ended_line(const CliFile& file, FileOutcome outcome, const std::
     return input;
 }
 
+std::string cli_watching_line(const std::vector<std::u16string>& folders) {
+    std::string line = "watching " + std::to_string(folders.size()) +
+                       (folders.size() == 1 ? " folder: " : " folders: ");
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        line += (i > 0 ? ", " : "") + display_utf8(folders[i]);
+    }
+    return line + " (stop with Ctrl+C)";
+}
+
+void CliReport::watching(const std::vector<std::u16string>& folders, bool quiet) {
+    if (!quiet) {
+        write_output(cli_watching_line(folders) + "\n");
+    }
+}
+
+void CliReport::folderGone(const std::u16string& folder) {
+    write_error("tessarin-cli: " + display_utf8(folder) +
+                " went away; watching goes on for the rest\n");
+}
+
 namespace {
 
 class LineReport : public CliReport {

@@ -1,99 +1,21 @@
-// Command-line program: the run, on the list runner, with no window and no questions.
+// Command-line program: the run, from the scan to the summary, once or watching.
 #include "cli_run.h"
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <set>
 
+#include "cli_pass.h"
+#include "cli_watch.h"
 #include "console.h"
 #include "display_text.h"
 #include "file_ops.h"
 #include "folder_scan.h"
 #include "path_helpers.h"
 #include "system_names.h"
+#include "utf16.h"
 
 namespace tessarin {
 namespace {
-
-// How often the waiting thread looks whether an interruption came.
-constexpr auto kInterruptionPoll = std::chrono::milliseconds(50);
-
-// Hears the runner on its threads and hands each event to the report, one at a time.
-class CliRun : public ListObserver {
-public:
-    explicit CliRun(CliReport& report) : m_report(report) {}
-
-    // Once read and planned: the files the conversion's events name, and the
-    // counts their ends add to.
-    void setFiles(const std::vector<CliFile>* files, ListSummary* counts) {
-        m_files = files;
-        m_counts = counts;
-    }
-
-    void fileRead(std::uint64_t, int index, const MediaInfo& info) override {
-        std::lock_guard lock(m_mutex);
-        m_read[static_cast<std::size_t>(index)] = info;
-    }
-    void readingEnded(std::uint64_t) override { finish(); }
-    void fileStarted(int index) override {
-        std::lock_guard lock(m_mutex);
-        m_report.started(file(index));
-    }
-    void fileProgress(int index, const FileProgress& progress) override {
-        std::lock_guard lock(m_mutex);
-        m_report.progress(file(index), progress);
-    }
-    void fileChecking(int) override {}
-    void fileEnded(int index, FileOutcome outcome, const std::u16string& reason) override {
-        std::lock_guard lock(m_mutex);
-        m_counts->countEnded(outcome);
-        m_report.ended(file(index), outcome, reason);
-    }
-    void listEnded() override { finish(); }
-
-    void expectReading(std::size_t files) { m_read.assign(files, MediaInfo{}); }
-
-    // Until a reading or a conversion has ended; calls onInterruption once
-    // when the user interrupts meanwhile.
-    void waitForEnd(const std::function<void()>& onInterruption) {
-        std::unique_lock lock(m_mutex);
-        bool told = false;
-        while (m_ends == 0) {
-            m_ended.wait_for(lock, kInterruptionPoll);
-            if (!told && interrupted()) {
-                told = true;
-                lock.unlock();
-                onInterruption();
-                lock.lock();
-            }
-        }
-        --m_ends;
-    }
-
-    std::vector<MediaInfo> takeRead() { return std::move(m_read); }
-    void report(const std::function<void(CliReport&)>& tell) {
-        std::lock_guard lock(m_mutex);
-        tell(m_report);
-    }
-
-private:
-    const CliFile& file(int index) const { return (*m_files)[static_cast<std::size_t>(index)]; }
-
-    void finish() {
-        std::lock_guard lock(m_mutex);
-        ++m_ends;
-        m_ended.notify_all();
-    }
-
-    CliReport& m_report;
-    const std::vector<CliFile>* m_files = nullptr;
-    ListSummary* m_counts = nullptr;
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    int m_ends = 0;
-    std::vector<MediaInfo> m_read;
-};
 
 // The movie files under each path, each once, with the folder it was found in.
 std::vector<CliInput> find_inputs(const CliOptions& options, bool& missing) {
@@ -116,57 +38,38 @@ std::vector<CliInput> find_inputs(const CliOptions& options, bool& missing) {
     return inputs;
 }
 
+// The library memory options ask for, or none; what went wrong with it is
+// said, and the run goes on.
+std::shared_ptr<LibraryMemory> open_library_memory(const CliOptions& options) {
+    if (options.noLibrary) {
+        return nullptr;
+    }
+    LibraryMemory::Opened opened = open_library_memory(options.library);
+    if (!opened.notice.empty()) {
+        write_error("tessarin-cli: " + utf8_from_utf16(opened.notice) + "\n");
+    }
+    return std::move(opened.memory);
+}
+
 }  // namespace
 
 int run_cli(const CliOptions& options, CliReport& report) {
     bool missing = false;
     const std::vector<CliInput> inputs = find_inputs(options, missing);
-
-    CliRun run(report);
-    ListRunner runner(run);
-    runner.setFilesAtOnce(options.jobs);
-    std::vector<std::u16string> paths;
-    for (const CliInput& input : inputs) {
-        paths.push_back(input.path);
+    CliPasses passes(options, report, open_library_memory(options));
+    bool stopped = !passes.run(inputs);
+    bool watchFailed = false;
+    if (options.watch && !stopped && !output_closed()) {
+        watchFailed = !watch_folders(options, passes, inputs);
+        stopped = true;  // a watch ends only when interrupted, or has nothing left
     }
-    run.expectReading(paths.size());
-    if (!paths.empty()) {
-        runner.read(paths);
-        run.waitForEnd([&runner] { runner.stopReading(); });
-    }
-    const std::vector<CliFile> files = plan_cli_files(options, inputs, run.takeRead());
     CliSummary summary;
-    ListSummary& counts = summary.counts;
-    counts.dryRun = options.dryRun;
-    run.setFiles(&files, &counts);
-
-    std::vector<PlannedFile> plan;
-    for (const CliFile& file : files) {
-        run.report([&](CliReport& r) { r.planned(file, options.dryRun); });
-        counts.countDecided(file.action());
-        if (file.action() == FileAction::Convert) {
-            plan.push_back({file.index, file.input, file.media, file.output, file.decision.plan,
-                            file.overwrite()});
-        }
-    }
-
-    bool stopped = interrupted();
-    if (!options.dryRun && !plan.empty() && !stopped) {
-        for (const PlannedFile& planned : plan) {
-            // --output-dir with subfolders: the mirror's folders are made as needed.
-            std::error_code ignored;
-            std::filesystem::create_directories(filesystem_path(dir_of_path(planned.output)),
-                                                ignored);
-        }
-        runner.convert(std::move(plan));
-        run.waitForEnd([&runner, &stopped] {
-            stopped = true;
-            runner.stopList();
-        });
-        runner.wait();
-    }
+    summary.counts = passes.counts();
+    const ListSummary& counts = summary.counts;
     if (output_closed()) {
         summary.status = kCliOutputClosedStatus;
+    } else if (watchFailed) {
+        summary.status = kCliFailedStatus;
     } else if (stopped || interrupted()) {
         summary.status = kCliInterruptedStatus;
     } else if (missing) {
@@ -174,7 +77,7 @@ int run_cli(const CliOptions& options, CliReport& report) {
     } else if (counts.failed > 0 || counts.unreadable > 0) {
         summary.status = kCliFailedStatus;
     }
-    run.report([&](CliReport& r) { r.summary(summary); });
+    passes.report().summary(summary);
     return summary.status;
 }
 

@@ -14,6 +14,7 @@
 #include "given_file_qt.h"
 #include "job_reports_qt.h"
 #include "launch_failure_route.h"
+#include "library_memory.h"
 #include "main_window_qt.h"
 #include "prompts_qt.h"
 #include "quit_signals_qt.h"
@@ -83,6 +84,7 @@ public:
 private:
     int runListWindow() {
         BatchWindowQt window;
+        window.logic().useLibraryMemory(open_library_memory());
         LaunchFailureWindow launchFailures(window.queue(), [&window](std::u16string_view message) {
             window.ask(message, {u"OK"});
         });

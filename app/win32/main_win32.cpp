@@ -11,6 +11,7 @@
 #include "batch_window_win32.h"
 #include "command_line_options_win32.h"
 #include "launch_failure_route.h"
+#include "library_memory.h"
 #include "main_window_win32.h"
 #include "prompts_win32.h"
 #include "tessarin_app.h"
@@ -68,6 +69,7 @@ public:
 private:
     int runListWindow() {
         BatchWindowWin32 window;
+        window.logic().useLibraryMemory(open_library_memory());
         LaunchFailureWindow launchFailures(window.queue(), [&window](std::u16string_view message) {
             window.ask(message, {u"OK"});
         });
