@@ -19,6 +19,7 @@ DeleteResult delete_file(std::u16string_view path);
 // GetLastError() on Windows; 0 for no cause known.
 struct SystemError {
     std::uint32_t code = 0;
+    bool operator==(const SystemError&) const = default;
 };
 
 // Creates an empty file that must not exist yet; false when it cannot, with
