@@ -140,6 +140,15 @@ void set_aside(std::u16string_view path, std::u16string_view suffix) {
     delete_file(name + u"-shm");
 }
 
+// The key of a path: its bytes, made absolute so that a name given
+// relative to another folder is another key. Only the key; the file is
+// opened by the name as given.
+std::string key_of(std::u16string_view path) {
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(filesystem_path(path), failed);
+    return bytes_of_name(failed ? std::u16string(path) : name_of_filesystem_path(absolute));
+}
+
 std::int64_t signed_of(std::uint64_t value) {
     return static_cast<std::int64_t>(value);
 }
@@ -232,7 +241,7 @@ std::optional<MediaInfo> LibraryMemory::recall(std::u16string_view path) {
     if (!ready()) {
         return std::nullopt;
     }
-    bind_key(m_select, bytes_of_name(path), *stamp, m_proberVersion);
+    bind_key(m_select, key_of(path), *stamp, m_proberVersion);
     std::optional<MediaInfo> info;
     if (sqlite3_step(m_select) == SQLITE_ROW) {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_select, 0));
@@ -258,7 +267,7 @@ void LibraryMemory::remember(const MediaInfo& info) {
     if (!ready()) {
         return;
     }
-    bind_key(m_replace, bytes_of_name(info.path), *info.stamp, m_proberVersion);
+    bind_key(m_replace, key_of(info.path), *info.stamp, m_proberVersion);
     sqlite3_bind_blob(m_replace, 8, record.data(), static_cast<int>(record.size()),
                       SQLITE_TRANSIENT);
     // A write another run holds past the timeout, or a full disk, costs

@@ -12,6 +12,9 @@
 
 namespace tessarin {
 
+// How often the waiting thread looks whether an interruption came.
+constexpr auto kInterruptionPoll = std::chrono::milliseconds(50);
+
 // Hears the runner on its threads and hands each event to the report, one at a time.
 class CliRun : public ListObserver {
 public:

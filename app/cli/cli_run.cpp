@@ -40,7 +40,7 @@ std::vector<CliInput> find_inputs(const CliOptions& options, bool& missing) {
 
 // The library memory options ask for, or none; what went wrong with it is
 // said, and the run goes on.
-std::shared_ptr<LibraryMemory> open_library_memory(const CliOptions& options) {
+std::shared_ptr<LibraryMemory> library_memory_of(const CliOptions& options) {
     if (options.noLibrary) {
         return nullptr;
     }
@@ -56,7 +56,7 @@ std::shared_ptr<LibraryMemory> open_library_memory(const CliOptions& options) {
 int run_cli(const CliOptions& options, CliReport& report) {
     bool missing = false;
     const std::vector<CliInput> inputs = find_inputs(options, missing);
-    CliPasses passes(options, report, open_library_memory(options));
+    CliPasses passes(options, report, library_memory_of(options));
     bool stopped = !passes.run(inputs);
     bool watchFailed = false;
     if (options.watch && !stopped && !output_closed()) {
