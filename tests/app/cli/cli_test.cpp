@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli_test_support.h"
 #include "ending_observer.h"
 #include "job_run.h"
 #include "list_runner.h"
@@ -34,19 +35,6 @@ namespace {
 
 using namespace tessarin::testing;
 namespace fs = std::filesystem;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::string last_line(const std::string& text) {
-    const auto lines = lines_of(text);
-    return lines.empty() ? std::string() : lines.back();
-}
 
 // The outputs, final or partial, in folder and below.
 std::vector<std::string> outputs_in(const std::string& folder) {
@@ -79,16 +67,6 @@ std::vector<std::string> processes_naming(const std::string& path) {
             found.push_back(process.path().filename());
     }
     return found;
-}
-
-// A copy of the program in folder with a bin/ of its own, which a test may
-// take apart.
-std::string private_program(const std::string& folder) {
-    fs::create_directories(folder + "/bin");
-    fs::copy_file(TESSARIN_CLI, folder + "/tessarin-cli");
-    fs::create_symlink(TESSARIN_FFMPEG, folder + "/bin/ffmpeg");
-    fs::create_symlink(TESSARIN_FFPROBE, folder + "/bin/ffprobe");
-    return folder + "/tessarin-cli";
 }
 
 // Runs program with its standard output piped into reader's standard input,
