@@ -23,6 +23,7 @@ struct WatchEvent {
         // that came with it give no events: the caller scans it.
         FolderAdded,
         // A watched folder was deleted or moved away; the others go on.
+        // Windows tells it of a folder added alone, not of its subfolders.
         FolderGone,
         // The folder could not be watched: the system's limit of watches
         // (Linux: fs.inotify.max_user_watches) is reached.

@@ -66,7 +66,7 @@ public:
                 inotify_event event;
                 std::memcpy(&event, buffer + at, sizeof event);
                 const char* name = buffer + at + sizeof event;
-                handle(event, event.len == 0 ? std::string_view{} : std::string_view(name), events);
+                handle(event, std::string_view(name, event.len), events);
                 at += static_cast<ssize_t>(sizeof event + event.len);
             }
         }
@@ -106,7 +106,8 @@ private:
     // folder itself could not be watched, with its event in events.
     bool watch_tree(const std::u16string& folder, bool recursive, bool follow,
                     std::vector<WatchEvent>& events) {
-        std::uint32_t mask = kFileEvents | kSelfEvents | IN_ONLYDIR;
+        // Added to what a folder watched already has: a recursive watch stays so.
+        std::uint32_t mask = kFileEvents | kSelfEvents | IN_ONLYDIR | IN_MASK_ADD;
         if (recursive) {
             mask |= IN_CREATE;
         }
@@ -124,6 +125,9 @@ private:
         }
         auto [it, fresh] = m_folders.try_emplace(wd);
         Folder& watched = it->second;
+        if (!fresh && watched.path != folder && follow) {
+            return true;  // a folder given again under another spelling keeps its first
+        }
         if (!fresh && watched.path != folder) {
             // The same folder under a new name: it was moved within the watch
             // before its own move event came.

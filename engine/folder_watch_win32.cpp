@@ -66,17 +66,20 @@ struct Root {
     Identity identity;
     OVERLAPPED overlapped{};
     std::unique_ptr<DWORD[]> buffer = std::make_unique<DWORD[]>(kBufferWords);
+    bool reading = false;  // a read was started, so its end must be awaited
 
     Root() = default;
     Root(const Root&) = delete;
     Root& operator=(const Root&) = delete;
 
     ~Root() {
-        if (folder != INVALID_HANDLE_VALUE) {
+        if (reading) {
             // The read must end before its buffer and event go.
             CancelIoEx(folder, &overlapped);
             DWORD ignored = 0;
             GetOverlappedResult(folder, &overlapped, &ignored, TRUE);
+        }
+        if (folder != INVALID_HANDLE_VALUE) {
             CloseHandle(folder);
         }
         if (overlapped.hEvent != nullptr) {
@@ -84,11 +87,28 @@ struct Root {
         }
     }
 
+    // Opens the folder and starts the first read; the system's cause when it cannot.
+    DWORD open() {
+        overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (overlapped.hEvent == nullptr) {
+            return GetLastError();
+        }
+        folder =
+            CreateFileW(wide(path).c_str(), FILE_LIST_DIRECTORY,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+        if (folder == INVALID_HANDLE_VALUE || !identify(folder, identity) || !read()) {
+            return GetLastError();
+        }
+        return ERROR_SUCCESS;
+    }
+
     bool read() {
         ResetEvent(overlapped.hEvent);
-        return ReadDirectoryChangesW(folder, buffer.get(), kBufferWords * sizeof(DWORD),
-                                     recursive ? TRUE : FALSE, kChanges, nullptr, &overlapped,
-                                     nullptr) != 0;
+        reading = ReadDirectoryChangesW(folder, buffer.get(), kBufferWords * sizeof(DWORD),
+                                        recursive ? TRUE : FALSE, kChanges, nullptr, &overlapped,
+                                        nullptr) != 0;
+        return reading;
     }
 
     // The folder is no longer where it was added: deleted, or moved away.
@@ -127,14 +147,7 @@ public:
         auto root = std::make_unique<Root>();
         root->path = path;
         root->recursive = recursive;
-        root->folder =
-            CreateFileW(wide(path).c_str(), FILE_LIST_DIRECTORY,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
-        root->overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (root->folder == INVALID_HANDLE_VALUE || root->overlapped.hEvent == nullptr ||
-            !identify(root->folder, root->identity) || !root->read()) {
-            const DWORD code = GetLastError();
+        if (const DWORD code = root->open(); code != ERROR_SUCCESS) {
             events.push_back({code == ERROR_NOT_ENOUGH_QUOTA ? WatchEvent::Kind::LimitReached
                                                              : WatchEvent::Kind::Unwatchable,
                               path, SystemError{code}});
@@ -163,7 +176,9 @@ public:
             static_cast<DWORD>(waited.size()), waited.data(), FALSE,
             static_cast<DWORD>(std::clamp<std::int64_t>(timeout.count(), 0, INFINITE - 1)));
         for (auto it = m_roots.begin(); it != m_roots.end();) {
-            if (collect(**it, events)) {
+            // Asked each time as well: Wine ends no read when the folder
+            // itself goes, and Windows none when it is moved away.
+            if (collect(**it, events) && !(*it)->gone()) {
                 ++it;
             } else {
                 events.push_back({WatchEvent::Kind::FolderGone, (*it)->path, {}});
@@ -190,10 +205,10 @@ private:
             }
             bytes = 0;
         }
-        if (root.gone()) {
-            return false;
-        }
         if (bytes == 0) {
+            if (root.gone()) {
+                return false;
+            }
             // More came than the buffer held.
             events.push_back({WatchEvent::Kind::Overflow, {}, {}});
         } else {

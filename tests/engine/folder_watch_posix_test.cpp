@@ -140,13 +140,18 @@ TEST(FolderWatchPosix, ArrivalsKeepTheBytesOfTheirNames) {
 }
 
 // A folder made, or a whole tree moved in, is watched down to its last
-// subfolder; a watch that is not recursive leaves subfolders alone.
+// subfolder, each event once; a watch that is not recursive leaves
+// subfolders alone.
 TEST(FolderWatchPosix, NewSubfoldersAreWatchedWhenRecursive) {
     const std::string folder = make_temp_folder("recursive");
     const std::string elsewhere = make_temp_folder("tree");
     std::filesystem::create_directories(folder + "/old/older");
     const auto watch = watching(folder, true);
     ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->folders(), 3u);
+    // Given again, flat and spelled otherwise: still one recursive watch.
+    EXPECT_EQ(watch->add(path_of(folder + "/"), false), std::vector<WatchEvent>{});
+    EXPECT_EQ(watch->add(path_of(folder + "/old/.."), false), std::vector<WatchEvent>{});
     EXPECT_EQ(watch->folders(), 3u);
 
     std::filesystem::create_directory(folder + "/new");
