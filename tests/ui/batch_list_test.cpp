@@ -7,11 +7,13 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <utility>
 
 #include "batch_list.h"
+#include "library_memory.h"
 #include "list_runner.h"
 #include "media_fixture.h"
 #include "memory_settings_store.h"
@@ -579,6 +581,50 @@ TEST_F(BatchListTest, ClosingDuringARunAsksFirst) {
 
 // A folder whose names are no UTF-8 or hold control characters: each row
 // shows its name safely, and each file converts under its own bytes.
+// The list opened again over the same library memory reads no file: the
+// counting prober is not started once.
+TEST_F(BatchListTest, ASecondOpeningRecallsEveryFileFromTheLibraryMemory) {
+    const std::string count = make_temp_folder("prober") + "/readings";
+    const std::string library = make_temp_folder("memory") + "/library.sqlite";
+    setenv("FAKE_PROBER_COUNT", count.c_str(), 1);
+    set_prober_path(utf16_from_utf8(TESSARIN_FAKE_PROBER));
+    const auto readings = [&count] {
+        std::ifstream file(count);
+        int files = 0;
+        for (std::string line; std::getline(file, line);)
+            files += line != "json";  // its version asked
+        std::filesystem::remove(count);
+        return files;
+    };
+    m_list.useLibraryMemory(open_library_memory(utf16_from_utf8(library)));
+    open(true);
+    EXPECT_EQ(readings(), 5);
+    const std::vector<BatchRow> first = m_view.rows;
+
+    BatchList again{m_view, m_queue, m_settings};
+    again.useLibraryMemory(open_library_memory(utf16_from_utf8(library)));
+    again.OnInitDialog({utf16_from_utf8(m_folder)}, true);
+    pumpUntil([&again] { return !again.isReading(); });
+    unsetenv("FAKE_PROBER_COUNT");
+    EXPECT_EQ(readings(), 0);
+    ASSERT_EQ(m_view.rows.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(m_view.rows[i].status, first[i].status) << u8(first[i].name);
+    }
+}
+
+// A damaged library memory is set aside and the list says so in its note.
+TEST_F(BatchListTest, ADamagedLibraryMemoryIsSaidInTheNote) {
+    const std::string library = make_temp_folder("damaged") + "/library.sqlite";
+    std::ofstream(library) << std::string(4096, 'Z');
+    m_list.useLibraryMemory(open_library_memory(utf16_from_utf8(library)));
+    open(false);
+    EXPECT_NE(u8(m_view.note).find(" The library memory "), std::string::npos) << u8(m_view.note);
+    EXPECT_TRUE(u8(m_view.note).ends_with(" was damaged; it is set aside as library.sqlite.damaged "
+                                          "and made anew."))
+        << u8(m_view.note);
+}
+
 class BatchListNamesTest : public BatchListTest {
 protected:
     void SetUp() override {
