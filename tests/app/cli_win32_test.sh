@@ -139,6 +139,32 @@ check "a closed standard output ends it with status 141 (status $status)" test "
 check "the reader got its one line" grep -qF '"event":"planned"' "$work/head.txt"
 check "nothing is left beside the input once the reader has gone" test "$(listing "$long")" = "$before"
 
+# A watch: a file copied in once the watch began converts once, another
+# moved in too, and a console's Ctrl+C after the second ends it with 130.
+# Wine's ReadDirectoryChangesW hears the copy's changes; whether a Linux
+# writer holds a file, Wine cannot see.
+watched="$work/watched"
+mkdir "$watched"
+(
+    eventually grep -qF '"event":"watching"' "$work/watch.txt"
+    cp "$movies/$name" "$watched/first.mkv"
+    eventually grep -qF '"verdict":"converted"' "$work/watch.txt"
+    cp "$movies/$name" "$work/second.mkv"
+    mv "$work/second.mkv" "$watched/second.mkv"
+) &
+copier=$!
+status=0
+wine_run "$build_dir/console_interrupt.exe" '"event":"ended","index":1' "$(windows_path "$cli")" \
+    --watch --json --library "$(windows_path "$work/library.sqlite")" \
+    "$(windows_path "$watched")" >"$work/watch.txt" || status=$?
+wait "$copier" || true
+check "a watch ends with status 130 at a Ctrl+C (status $status)" test "$status" = 130
+check "the watch converted each arrival once" \
+    test "$(grep -cF '"verdict":"converted"' "$work/watch.txt")" = 2
+check "the first arrival's output was checked" \
+    test "$(streams "$watched/[Mirelo]first.mkv" | tr '\n' ' ')" = "h264,video vorbis,audio,2 "
+check "the library memory was made where asked" test -s "$work/library.sqlite"
+
 if [ "$failed" -gt 0 ]; then
     for file in "$work"/*.txt; do
         echo "--- $(basename "$file")" >&2
