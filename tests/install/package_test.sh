@@ -109,10 +109,11 @@ depends=$(field tessarin Depends)
 recommends=$(field tessarin Recommends)
 [[ "$recommends" == *qt6-gtk-platformtheme* && "$recommends" == *qt6-xdgdesktopportal-platformtheme* ]] ||
     fail "tessarin's Recommends lacks the desktop choosers' platform themes: $recommends"
-# The console program: FFmpeg and the C and C++ runtimes, nothing of Qt.
+# The console program: FFmpeg, the C and C++ runtimes and SQLite (its library
+# memory), nothing of Qt.
 cli_depends=$(field tessarin-cli Depends)
 cli_names=$(echo "$cli_depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | grep . | sort -u)
-cli_allowed=(ffmpeg libc6 libstdc++6 libgcc-s1)
+cli_allowed=(ffmpeg libc6 libstdc++6 libgcc-s1 libsqlite3-0)
 # A sanitizer build (the asan preset) links the sanitizers' runtimes too.
 if grep -q '^CMAKE_CXX_FLAGS:[A-Z]*=.*-fsanitize=' "$build/CMakeCache.txt"; then
     cli_allowed+=($(echo "$cli_names" | grep -E '^lib(asan|ubsan|tsan|lsan)[0-9]+$' || true))
