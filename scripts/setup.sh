@@ -24,6 +24,8 @@ packages=(
     # The Windows build and its tests under Wine; ffmpeg.exe is built from
     # Debian's source with nasm and Debian's zlib for Windows.
     mingw-w64 googletest wine wine64 nasm libz-mingw-w64-dev debian-archive-keyring
+    # SQLite for Windows: tclsh generates its amalgamation from Debian's source.
+    tcl
     # The Win32 window's tests (a window manager, keys, screenshots) and the installer.
     openbox imagemagick nsis
     # res/icons/make_ico.sh
