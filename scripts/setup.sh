@@ -12,6 +12,8 @@ packages=(
     dbus
     desktop-file-utils appstream
     locales dpkg-dev file lintian
+    # systemd-analyze, which checks the watch mode's unit without systemd running.
+    systemd
     # FFprobe's JSON, read by the conversion core (header-only, for Windows too).
     nlohmann-json3-dev
     # The command-line program's arguments (header-only, for Windows too), and
