@@ -148,7 +148,6 @@ say "fetching and unpacking the Debian source"
 # amalgamation is the same C for every platform. Relative paths only, so the
 # generated files name no folder of this machine.
 say "generating the amalgamation"
-export GIT_CEILING_DIRECTORIES=$build
 (cd "$build/$package" && run ./configure --disable-tcl --disable-readline --disable-editline &&
     run make sqlite3.c)
 for f in sqlite3.c sqlite3.h; do
