@@ -130,7 +130,7 @@ if [ -f "$entry/sqlite3.c" ] && [ -f "$entry/build-id" ]; then
     exit 0
 fi
 
-say "making $key (a few minutes); log: $cache/work/$key.log"
+say "making $key (about a minute); log: $cache/work/$key.log"
 build=$cache/work/$key.build
 log=$cache/work/$key.log
 # Under the lock, what an interrupted build left is garbage.
