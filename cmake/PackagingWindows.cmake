@@ -11,6 +11,9 @@ install(FILES ${TESSARIN_WINDOWS_FFMPEG} ${TESSARIN_WINDOWS_FFPROBE} DESTINATION
 # zlib, winpthreads) and ffmpeg-README.txt, which names the build and its source.
 install(FILES ${TESSARIN_WINDOWS_FFMPEG_NOTICES} DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+# SQLite, linked into the programs: its public-domain notice and README,
+# beside the programs' own licence.
+install(FILES ${TESSARIN_WINDOWS_SQLITE_NOTICES} DESTINATION .)
 
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_NAME Tessarin)

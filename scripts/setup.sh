@@ -12,6 +12,8 @@ packages=(
     dbus
     desktop-file-utils appstream
     locales dpkg-dev file lintian
+    # systemd-analyze, which checks the watch mode's unit without systemd running.
+    systemd
     # FFprobe's JSON, read by the conversion core (header-only, for Windows too).
     nlohmann-json3-dev
     # The command-line program's arguments (header-only, for Windows too), and
@@ -24,6 +26,8 @@ packages=(
     # The Windows build and its tests under Wine; ffmpeg.exe is built from
     # Debian's source with nasm and Debian's zlib for Windows.
     mingw-w64 googletest wine wine64 nasm libz-mingw-w64-dev debian-archive-keyring
+    # SQLite for Windows: tclsh generates its amalgamation from Debian's source.
+    tcl
     # The Win32 window's tests (a window manager, keys, screenshots) and the installer.
     openbox imagemagick nsis
     # res/icons/make_ico.sh

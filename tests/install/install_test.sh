@@ -69,6 +69,13 @@ for program in tessarin tessarin-cli; do
     [ -z "$man_warnings" ] || fail "$program.1: $man_warnings"
 done
 
+# The watch mode's unit runs this prefix's launcher.
+unit=$prefix/lib/systemd/system/tessarin-watch@.service
+grep -qx "ExecStart=$prefix/bin/tessarin-cli --watch .*" "$unit" 2>/dev/null ||
+    fail "lib/systemd/system/tessarin-watch@.service does not run $prefix/bin/tessarin-cli"
+diff <(grep -v '^ExecStart=' "$src/res/tessarin-watch@.service") <(grep -v '^ExecStart=' "$unit") >&2 ||
+    fail "the installed unit differs from res/tessarin-watch@.service beyond ExecStart"
+
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=tessarin %F' "$prefix/share/applications/$id.desktop" || fail "Exec does not take files"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||

@@ -43,6 +43,7 @@ tessarin-cli - ./usr/lib/tessarin/tessarin-cli
 tessarin-cli l ./usr/lib/tessarin/bin/ffmpeg -> ../../../bin/ffmpeg
 tessarin-cli l ./usr/lib/tessarin/bin/ffprobe -> ../../../bin/ffprobe
 tessarin-cli l ./usr/bin/tessarin-cli -> ../lib/tessarin/tessarin-cli
+tessarin-cli - ./usr/lib/systemd/system/tessarin-watch@.service
 tessarin-cli - ./usr/share/man/man1/tessarin-cli.1.gz
 tessarin-cli - ./usr/share/doc/tessarin-cli/copyright
 tessarin-cli - ./usr/share/doc/tessarin-cli/changelog.gz
@@ -80,6 +81,13 @@ for program in tessarin-cli tessarin; do
             fail "the packaged $program holds $name"
     done
 done
+
+# The watch mode's unit template, as checked in: its ExecStart is the
+# package's launcher. Nothing enables it; an administrator does, per folder.
+dpkg-deb -c "$(deb_of tessarin-cli)" | grep -F ' ./usr/lib/systemd/system/tessarin-watch@.service' |
+    grep -q '^-rw-r--r--' || fail "the unit is not mode 644"
+cmp -s "$src/res/tessarin-watch@.service" "$tmp/extracted/usr/lib/systemd/system/tessarin-watch@.service" ||
+    fail "the packaged tessarin-watch@.service differs from res/tessarin-watch@.service"
 
 # Maintainer scripts: the window's update the desktop database; the console
 # program needs none.

@@ -29,7 +29,9 @@ ffmpeg_files=(bin/ffmpeg.exe bin/ffprobe.exe bin/ffmpeg-README.txt bin/ffmpeg-CO
     bin/mingw-w64-copyright.txt)
 cmake -E tar tf "$zip" | grep -v '/$' | sort >"$work/zip-contents"
 programs=(tessarin.exe tessarin-cli.exe)
-printf "$name/%s\n" LICENSE.txt "${programs[@]}" "${ffmpeg_files[@]}" | sort >"$work/zip-expected"
+# SQLite, linked into the programs, has its notice beside their licence.
+notices=(LICENSE.txt sqlite-README.txt sqlite-copyright.txt)
+printf "$name/%s\n" "${notices[@]}" "${programs[@]}" "${ffmpeg_files[@]}" | sort >"$work/zip-expected"
 check "the ZIP holds both programs, bin\\ffmpeg.exe and the licences" \
     diff "$work/zip-expected" "$work/zip-contents"
 
@@ -87,7 +89,7 @@ start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Program
 rm -rf "$program_files" "$start_menu"
 wine_run "$installer" /S || true
 check "installed into Program Files" test -f "$program_files/tessarin.exe"
-for f in "${ffmpeg_files[@]}" LICENSE.txt Uninstall.exe; do
+for f in "${ffmpeg_files[@]}" "${notices[@]}" Uninstall.exe; do
     check "installed $f" test -f "$program_files/$f"
 done
 for program in "${programs[@]}"; do
