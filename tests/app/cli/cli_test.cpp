@@ -149,8 +149,10 @@ class CliTest : public ::testing::Test {
 protected:
     void SetUp() override { m_folder = make_movie_folder("films"); }
 
+    // Each run reads its files: these tests are about what one run says, and
+    // run several over the same files; the library memory has its own.
     ProgramResult cli(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), TESSARIN_CLI);
+        arguments.insert(arguments.begin(), {TESSARIN_CLI, "--no-library"});
         return run_program(arguments);
     }
 
@@ -297,7 +299,8 @@ TEST_F(CliTest, PlainThroughAPipeLiveOnATerminal) {
         if (!colour)
             environment["NO_COLOR"] = "1";
         const ProgramResult shown =
-            run_in_terminal({TESSARIN_CLI, "-r", "--jobs", "2", m_folder}, environment);
+            run_in_terminal({TESSARIN_CLI, "--no-library", "-r", "--jobs", "2", m_folder},
+                            environment);
         EXPECT_EQ(shown.exit_code, 1);
         EXPECT_NE(shown.output.find(" of 2 done"), std::string::npos) << shown.output;
         EXPECT_NE(shown.output.find("\x1b[J"), std::string::npos);
@@ -538,7 +541,10 @@ TEST(CliNames, AnyNameGetsItsOwnVerdictAndKeepsItsBytes) {
     expect_plain(dry, 4);
     const ProgramResult plain = cli({folder});
     expect_plain(plain, 7);  // converting and converted, each file, and the summary
-    EXPECT_EQ(last_line(plain.output), "3 converted, 0 skipped, 0 could not be read, 0 failed");
+    // The dry run's readings, recalled by each name's own bytes.
+    EXPECT_EQ(last_line(plain.output),
+              "3 converted, 0 skipped, 0 could not be read, 0 failed (3 remembered, not read "
+              "again)");
     for (const Name& name : names) {
         SCOPED_TRACE(name.shown);
         const std::string in = folder + "/" + name.shown;
