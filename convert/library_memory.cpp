@@ -53,8 +53,8 @@ bool damage(int code) {
 // Runs sql, which returns at most one value; the value's text, if any.
 int run(sqlite3* database, std::string_view sql, std::string* value = nullptr) {
     sqlite3_stmt* statement = nullptr;
-    int code = sqlite3_prepare_v2(database, sql.data(), static_cast<int>(sql.size()), &statement,
-                                  nullptr);
+    int code =
+        sqlite3_prepare_v2(database, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
     if (code != SQLITE_OK) {
         return code;
     }
@@ -78,7 +78,9 @@ std::size_t version_of(sqlite3* database, int& code) {
 Opening migrate(sqlite3* database, std::span<const std::string_view> steps, int& code) {
     std::size_t version = version_of(database, code);
     if (code != SQLITE_OK || version == steps.size()) {
-        return code == SQLITE_OK ? Opening::Opened : damage(code) ? Opening::Damaged : Opening::Failed;
+        return code == SQLITE_OK ? Opening::Opened
+               : damage(code)    ? Opening::Damaged
+                                 : Opening::Failed;
     }
     if (version > steps.size()) {
         return Opening::Newer;
@@ -106,9 +108,9 @@ Opening migrate(sqlite3* database, std::span<const std::string_view> steps, int&
 
 Attempt try_open(const std::string& file, std::span<const std::string_view> steps) {
     Attempt attempt;
-    int code = sqlite3_open_v2(file.c_str(), &attempt.database,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                               nullptr);
+    int code =
+        sqlite3_open_v2(file.c_str(), &attempt.database,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code == SQLITE_OK) {
         sqlite3_busy_timeout(attempt.database, kBusyTimeoutMs);
         std::string check;
@@ -123,8 +125,8 @@ Attempt try_open(const std::string& file, std::span<const std::string_view> step
         }
     }
     if (attempt.state != Opening::Opened) {
-        attempt.error = attempt.database != nullptr ? sqlite3_errmsg(attempt.database)
-                                                    : sqlite3_errstr(code);
+        attempt.error =
+            attempt.database != nullptr ? sqlite3_errmsg(attempt.database) : sqlite3_errstr(code);
         sqlite3_close(attempt.database);
         attempt.database = nullptr;
     }
@@ -173,8 +175,8 @@ LibraryMemory::Opened LibraryMemory::open(std::u16string_view path, ProberVersio
         set_aside(path, suffix);
         opened.notice = u"the library memory " + shown +
                         (newer ? u" was made by a newer Tessarin" : u" was damaged") +
-                        u"; it is set aside as " + display_text(file_name_of_path(path)) +
-                        suffix + u" and made anew";
+                        u"; it is set aside as " + display_text(file_name_of_path(path)) + suffix +
+                        u" and made anew";
         attempt = try_open(file, steps);
     }
     if (attempt.state != Opening::Opened) {

@@ -254,7 +254,7 @@ void ListRunner::readFiles(std::uint64_t reading, const std::shared_ptr<Reading>
 }
 
 MediaInfo ListRunner::readFile(const std::u16string& prober, const std::u16string& input,
-                              LibraryMemory* memory) {
+                               LibraryMemory* memory) {
     Registration registration(*this, false);
     const ProbeRun probe = probe_file(prober, input, &registration);
     MediaInfo info = probe.info;

@@ -190,7 +190,7 @@ std::string parse_prober_version(std::string_view json) {
     }
     const auto program = parsed.find("program_version");
     return program != parsed.end() && program->is_object() ? text_of(*program, "version")
-                                                            : std::string();
+                                                           : std::string();
 }
 
 }  // namespace tessarin

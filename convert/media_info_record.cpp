@@ -18,8 +18,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(StreamInfo, index, type, codec, 
                                                 sample_rate, language, title, tag, handler,
                                                 file_name, mime_type, id, dispositions)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(MediaInfo, opened, duration, format, streams,
-                                                chapters, declared_duration, size,
-                                                stated_bit_rate)
+                                                chapters, declared_duration, size, stated_bit_rate)
 
 std::string media_info_record(const MediaInfo& info) {
     const std::vector<std::uint8_t> bytes = nlohmann::json::to_cbor(nlohmann::json(info));

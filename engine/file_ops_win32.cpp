@@ -130,12 +130,12 @@ std::optional<FileStamp> file_stamp(std::u16string_view path) {
         const bool known = GetFileInformationByHandle(file, &information) != 0;
         CloseHandle(file);
         if (known) {
-            return FileStamp{join(information.nFileSizeHigh, information.nFileSizeLow),
-                             static_cast<std::int64_t>(
-                                 join(information.ftLastWriteTime.dwHighDateTime,
-                                      information.ftLastWriteTime.dwLowDateTime)),
-                             information.dwVolumeSerialNumber,
-                             join(information.nFileIndexHigh, information.nFileIndexLow)};
+            return FileStamp{
+                join(information.nFileSizeHigh, information.nFileSizeLow),
+                static_cast<std::int64_t>(join(information.ftLastWriteTime.dwHighDateTime,
+                                               information.ftLastWriteTime.dwLowDateTime)),
+                information.dwVolumeSerialNumber,
+                join(information.nFileIndexHigh, information.nFileIndexLow)};
         }
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};

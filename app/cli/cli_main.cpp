@@ -25,11 +25,11 @@ int cli_main(const std::vector<std::string>& arguments) {
     }
     catch_interruptions();
     // A watch runs for days: its lines stay, with no display redrawn in place.
-    std::unique_ptr<CliReport> report = options.json ? make_json_report()
-                                        : !options.quiet && !options.watch &&
-                                                output_is_live_terminal()
-                                            ? make_live_report(output_has_colour())
-                                            : make_line_report(options.quiet);
+    std::unique_ptr<CliReport> report =
+        options.json ? make_json_report()
+        : !options.quiet && !options.watch && output_is_live_terminal()
+            ? make_live_report(output_has_colour())
+            : make_line_report(options.quiet);
     const int status = run_cli(options, *report);
     interruption_handled();
     return status;

@@ -134,8 +134,7 @@ bool CliPasses::run(const std::vector<CliInput>& inputs) {
     for (std::size_t i = 0; i < read.size(); ++i) {
         media[read[i]] = std::move(readings[i]);
     }
-    const std::vector<CliFile> files =
-        plan_cli_files(m_options, inputs, early, media, m_nextIndex);
+    const std::vector<CliFile> files = plan_cli_files(m_options, inputs, early, media, m_nextIndex);
     m_nextIndex += static_cast<int>(files.size());
     m_run->setFiles(&files, &m_counts);
 

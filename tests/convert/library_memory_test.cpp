@@ -57,7 +57,8 @@ public:
 
     LibraryMemory::Opened open(const std::string& version = "5.1.8-0+deb12u1",
                                std::span<const std::string_view> steps = library_schema_steps()) {
-        return LibraryMemory::open(path("library.sqlite"), [version] { return version; }, steps);
+        return LibraryMemory::open(
+            path("library.sqlite"), [version] { return version; }, steps);
     }
 
     // A reading of the file name as probe_file makes it: the stamp from before.
@@ -103,8 +104,9 @@ TEST_F(LibraryMemoryTest, AChangedFileIsReadAgain) {
         {"grown", [](auto& t) { std::ofstream(t.m_folder / "film.ts", std::ios::app) << "more"; }},
         {"touched",
          [](auto& t) {
-             fs::last_write_time(t.m_folder / "film.ts",
-                                 fs::last_write_time(t.m_folder / "film.ts") + std::chrono::seconds(2));
+             fs::last_write_time(
+                 t.m_folder / "film.ts",
+                 fs::last_write_time(t.m_folder / "film.ts") + std::chrono::seconds(2));
          }},
         // The same size and time, but another file: the identity tells.
         {"replaced",
@@ -183,9 +185,9 @@ TEST_F(LibraryMemoryTest, ADamagedOrNewerDatabaseIsSetAsideAndMadeAnew) {
              {
                  auto memory = t.open().memory;
                  for (int i = 0; i < 200; ++i) {
+                     // Rows enough to fill pages; the names need not exist.
                      MediaInfo info = t.reading_of("film.ts");
-                     info.path += u"-" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
-                                  utf16_from_utf8(std::to_string(i));
+                     info.path = t.path("film" + std::to_string(i) + ".ts");
                      memory->remember(info);
                  }
              }
@@ -212,7 +214,8 @@ TEST_F(LibraryMemoryTest, ADamagedOrNewerDatabaseIsSetAsideAndMadeAnew) {
         auto opened = open();
         ASSERT_TRUE(opened.memory);
         EXPECT_NE(opened.notice.find(c.says), std::u16string::npos);
-        EXPECT_NE(opened.notice.find(u"library.sqlite" + utf16_from_utf8(c.suffix)), std::u16string::npos);
+        EXPECT_NE(opened.notice.find(u"library.sqlite" + utf16_from_utf8(c.suffix)),
+                  std::u16string::npos);
         EXPECT_EQ(fs::file_size(m_folder / ("library.sqlite" + c.suffix)), before);
         write("film.ts", std::string(4096, 'x'));
         opened.memory->remember(reading_of("film.ts"));

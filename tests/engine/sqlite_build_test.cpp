@@ -52,8 +52,9 @@ TEST(SqliteBuild, WalDatabaseOnDiskKeepsARowAndReadersSeeTheLastCommit) {
         ASSERT_EQ(writer.text("PRAGMA journal_mode=WAL"), "wal");
         ASSERT_EQ(writer.exec("CREATE TABLE films(name TEXT NOT NULL)"), SQLITE_OK);
         sqlite3_stmt* insert = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(writer.db, "INSERT INTO films VALUES (?)", -1, &insert, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_prepare_v2(writer.db, "INSERT INTO films VALUES (?)", -1, &insert, nullptr),
+            SQLITE_OK);
         sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
         EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
         sqlite3_finalize(insert);

@@ -620,8 +620,9 @@ TEST_F(BatchListTest, ADamagedLibraryMemoryIsSaidInTheNote) {
     m_list.useLibraryMemory(open_library_memory(utf16_from_utf8(library)));
     open(false);
     EXPECT_NE(u8(m_view.note).find(" The library memory "), std::string::npos) << u8(m_view.note);
-    EXPECT_TRUE(u8(m_view.note).ends_with(" was damaged; it is set aside as library.sqlite.damaged "
-                                          "and made anew."))
+    EXPECT_TRUE(u8(m_view.note)
+                    .ends_with(" was damaged; it is set aside as library.sqlite.damaged "
+                               "and made anew."))
         << u8(m_view.note);
 }
 

@@ -298,9 +298,8 @@ TEST_F(CliTest, PlainThroughAPipeLiveOnATerminal) {
         std::map<std::string, std::string> environment = {{"TERM", "xterm"}};
         if (!colour)
             environment["NO_COLOR"] = "1";
-        const ProgramResult shown =
-            run_in_terminal({TESSARIN_CLI, "--no-library", "-r", "--jobs", "2", m_folder},
-                            environment);
+        const ProgramResult shown = run_in_terminal(
+            {TESSARIN_CLI, "--no-library", "-r", "--jobs", "2", m_folder}, environment);
         EXPECT_EQ(shown.exit_code, 1);
         EXPECT_NE(shown.output.find(" of 2 done"), std::string::npos) << shown.output;
         EXPECT_NE(shown.output.find("\x1b[J"), std::string::npos);

@@ -11,6 +11,7 @@ std::string last_line(const std::string& text);
 
 // A copy of the program in folder with a bin/ of its own, which a test may
 // take apart; its prober is prober, the real one unless given.
-std::string private_program(const std::string& folder, const std::string& prober = TESSARIN_FFPROBE);
+std::string private_program(const std::string& folder,
+                            const std::string& prober = TESSARIN_FFPROBE);
 
 }  // namespace tessarin::testing

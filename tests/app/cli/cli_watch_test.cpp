@@ -56,8 +56,7 @@ public:
             if (!parsed.is_object() || parsed.value("event", "") != event) {
                 continue;
             }
-            const std::string named =
-                parsed.value("input", parsed.value("folder", std::string()));
+            const std::string named = parsed.value("input", parsed.value("folder", std::string()));
             found += name.empty() || fs::path(named).filename() == name;
         }
         return found;
@@ -131,8 +130,8 @@ TEST(CliWatch, EachArrivalConvertsOnceAndNeverBeforeItIsComplete) {
     actions.join();
 
     EXPECT_EQ(result.exit_code, 130) << result.output;
-    EXPECT_EQ(startedEarly, (std::map<std::string, bool>{{"slow.mkv", false},
-                                                         {"reopened.mkv", false}}));
+    EXPECT_EQ(startedEarly,
+              (std::map<std::string, bool>{{"slow.mkv", false}, {"reopened.mkv", false}}));
     for (const char* name : {"slow.mkv", "reopened.mkv", "moved.mkv", "nested.mkv"}) {
         EXPECT_EQ(watcher.count("planned", name), 1) << name;
         EXPECT_EQ(watcher.count("ended", name), 1) << name;
