@@ -96,7 +96,10 @@ check "the movie that plays has no output and nothing else is left" \
     test "$(listing "$movies")" = "$(printf '.\n./%s\n./%s\n./plays.mp4' "$name" "[Mirelo]$name")"
 check "names come through a pipe in UTF-8" grep -qxF \
     "converted $(windows_path "$movies/$name") to $(windows_path "$output")" "$work/movies.txt"
-check "the summary" grep -qxF "1 converted, 1 skipped, 0 could not be read, 0 failed" \
+# The console's dry run above read the AC3 movie: the library memory (in the
+# prefix's %LOCALAPPDATA%) recalls it by its name.
+check "the summary" grep -qxF \
+    "1 converted, 1 skipped, 0 could not be read, 0 failed (1 remembered, not read again)" \
     "$work/movies.txt"
 status=0
 wine_run "$cli" --quiet "$(windows_path "$movies")" >/dev/null || status=$?
@@ -146,9 +149,9 @@ check "nothing is left beside the input once the reader has gone" test "$(listin
 watched="$work/watched"
 mkdir "$watched"
 (
-    eventually grep -qF '"event":"watching"' "$work/watch.txt"
+    eventually grep -qsF '"event":"watching"' "$work/watch.txt"
     cp "$movies/$name" "$watched/first.mkv"
-    eventually grep -qF '"verdict":"converted"' "$work/watch.txt"
+    eventually grep -qsF '"verdict":"converted"' "$work/watch.txt"
     cp "$movies/$name" "$work/second.mkv"
     mv "$work/second.mkv" "$watched/second.mkv"
 ) &
