@@ -96,10 +96,10 @@ check "the movie that plays has no output and nothing else is left" \
     test "$(listing "$movies")" = "$(printf '.\n./%s\n./%s\n./plays.mp4' "$name" "[Mirelo]$name")"
 check "names come through a pipe in UTF-8" grep -qxF \
     "converted $(windows_path "$movies/$name") to $(windows_path "$output")" "$work/movies.txt"
-# The console's dry run above read the AC3 movie: the library memory (in the
-# prefix's %LOCALAPPDATA%) recalls it by its name.
+# The dry runs above read both movies: the library memory (in the prefix's
+# %LOCALAPPDATA%) recalls them by their names.
 check "the summary" grep -qxF \
-    "1 converted, 1 skipped, 0 could not be read, 0 failed (1 remembered, not read again)" \
+    "1 converted, 1 skipped, 0 could not be read, 0 failed (2 remembered, not read again)" \
     "$work/movies.txt"
 status=0
 wine_run "$cli" --quiet "$(windows_path "$movies")" >/dev/null || status=$?
