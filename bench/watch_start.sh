@@ -68,8 +68,9 @@ copy_reopen() {
     local chunks=$(((clip_bytes + $2 - 1) / $2))
     : >"$1"
     for ((i = 0; i < chunks; i++)); do
+        # No pause after the last: the copy ends with its last close.
+        ((i == 0)) || sleep "$3"
         dd if="$clip" bs="$2" skip="$i" count=1 status=none >>"$1"
-        sleep "$3"
     done
 }
 
